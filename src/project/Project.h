@@ -1,0 +1,99 @@
+#pragma once
+// The one document the editor works on: the music track, the covered range,
+// the fade flags, the upload details and the photo events in time order.
+
+#include "Event.h"
+#include "SampleRateSource.h"
+#include "lists/IntegerList.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <memory>
+#include <mutex>
+
+class tImageCacheC;
+class tImageLoaderC;
+class tContentC;
+
+enum tContentOptionE : unsigned {
+  eFast = 1u << 0,
+  eLarge = 1u << 1,
+  eMedium = 1u << 2,
+  eNoEffects = 1u << 3,
+};
+using tContentOptions = unsigned;
+
+class tProjectC : public QObject {
+  Q_OBJECT
+public:
+  explicit tProjectC(QObject *rParent = nullptr);
+  ~tProjectC() override;
+
+  void Clear();
+  // Project file (ProjectFile.cpp). Errors are thrown as std::runtime_error
+  // with the message to show.
+  void LoadFromFile(const QString &rPath);
+  void SaveToFile(const QString &rPath) const;
+
+  void AddEvent(int rTime, tEventC *rEvent); // takes ownership
+  // Takes ownership; returns false (and leaves the event with the caller)
+  // when the time is taken.
+  bool InsertEvent(tEventC *rEvent);
+  void RemoveEvent(int rTime);
+  void MoveEvent(int rOldTime, int rNewTime);
+
+  int Count() const;
+  int IndexOf(int rTime) const;
+  int FindIndex(int rTime) const;
+  int TimeAt(int rIndex) const;
+  tEventC *EventAt(int rIndex) const;
+  tEventC *EventAtTime(int rTime) const;
+  QString FileNameAt(int rIndex) const;
+  QImage PhotoAtTime(int rTime) const;
+  QImage PhotoAt(int rIndex) const;
+  // Moves every event into rDestination without freeing any; fEvents is left
+  // empty. A 64-bit identity does not fit the integer key, so the events are
+  // keyed by their time in an unsorted list that allows duplicates.
+  void TakeEvents(tIntegerListC<tEventC *> &rDestination);
+
+  void Changed();
+  void ContentChanged();
+  void Lock() const { fLock.lock(); }
+  void Unlock() const { fLock.unlock(); }
+  int TimeToSample(int rMs) const;
+  // Builds a content over project times rStart..rStop (render layer).
+  std::unique_ptr<tContentC> BuildContent(tContentOptions rOptions, int rStart, int rStop);
+
+  tImageCacheC &ImageCache() const { return *fImageCache; }
+  tImageLoaderC &ImageLoader() const { return *fImageLoader; }
+  const QImage &LoadingImage() const { return fLoadingImage; }
+  // True when every event's photo is loaded (an empty project counts).
+  bool AllLoaded() const;
+
+  int fMusicID = -1;
+  QString fMusicFile, fLyricsFile, fMapFile;
+  QString fFileName;
+  tSampleRateSourceI *fSoundBuffer = nullptr; // not owned
+  int fStart = 0, fStop = 0;
+  bool fFadeIn = false, fFadeOut = false;
+  bool fRelativePaths = false;
+  QString fUploadDescription, fUploadCategory;
+  int fUploadMusicID = 0;
+  bool fUploadPrivate = false;
+  QString fUploadTags, fUploadTitle, fUploadVidID;
+
+signals:
+  void OnRepaint(tProjectC *rSender);
+  void OnChange(tProjectC *rSender);
+  void OnEmptyQueue(tProjectC *rSender);
+
+private:
+  mutable std::recursive_mutex fLock;
+  QTimer *fLoadTimer = nullptr;
+  tIntegerListC<tEventC *> fEvents;
+  std::unique_ptr<tImageCacheC> fImageCache;
+  std::unique_ptr<tImageLoaderC> fImageLoader;
+  QImage fLoadingImage;
+};
