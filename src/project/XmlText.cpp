@@ -1,0 +1,106 @@
+#include "XmlText.h"
+
+QString XmlEscape(const QString &rText) {
+  QString s = rText;
+  s.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+  s.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+  s.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+  s.replace(QLatin1Char('\''), QLatin1String("&apos;"));
+  s.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+  return s;
+}
+
+void XmlAppendLine(QString &rOut, int rDepth, const QString &rLine) {
+  rOut += QString(qMax(0, rDepth), QLatin1Char('\t'));
+  rOut += rLine;
+  rOut += QLatin1String("\r\n");
+}
+
+void XmlAppendElement(QString &rOut, int rDepth, const QString &rName, const QString &rValue) {
+  XmlAppendLine(rOut, rDepth,
+                QLatin1Char('<') + rName + QLatin1Char('>') + XmlEscape(rValue) +
+                    QLatin1String("</") + rName + QLatin1Char('>'));
+}
+
+void XmlAppendElement(QString &rOut, int rDepth, const QString &rName, int rValue) {
+  XmlAppendElement(rOut, rDepth, rName, QString::number(rValue));
+}
+
+QString XmlTrim(const QString &rText) {
+  qsizetype b = 0, e = rText.size();
+  while (b < e && rText.at(b).unicode() <= 32)
+    ++b;
+  while (e > b && rText.at(e - 1).unicode() <= 32)
+    --e;
+  return rText.mid(b, e - b);
+}
+
+int XmlToInt(const QString &rText, int rDefault) {
+  const QString t = XmlTrim(rText);
+  if (t.isEmpty())
+    return rDefault;
+  qsizetype i = 0;
+  bool negative = false;
+  if (t.at(0) == QLatin1Char('-') || t.at(0) == QLatin1Char('+')) {
+    negative = t.at(0) == QLatin1Char('-');
+    i = 1;
+  }
+  if (i >= t.size())
+    return rDefault;
+  qint64 value = 0;
+  for (; i < t.size(); ++i) {
+    const char16_t c = t.at(i).unicode();
+    if (c < u'0' || c > u'9')
+      return rDefault;
+    value = value * 10 + (c - u'0');
+    if (value > qint64(2147483648LL))
+      return rDefault;
+  }
+  if (negative)
+    value = -value;
+  if (value > 2147483647LL || value < -2147483648LL)
+    return rDefault;
+  return static_cast<int>(value);
+}
+
+int XmlElementInt(const QDomElement &rElement, int rDefault) {
+  return XmlToInt(rElement.text(), rDefault);
+}
+
+QString XmlElementText(const QDomElement &rElement) {
+  return XmlTrim(rElement.text());
+}
+
+namespace {
+bool AllowedInXml(char32_t c) {
+  if (c == 0x9 || c == 0xA || c == 0xD)
+    return true;
+  if (c < 0x20)
+    return false;
+  if (c >= 0xD800 && c <= 0xDFFF)
+    return false;
+  if (c == 0xFFFE || c == 0xFFFF)
+    return false;
+  return c <= 0x10FFFF;
+}
+} // namespace
+
+QByteArray XmlEncodeLatin1(const QString &rText) {
+  QByteArray out;
+  out.reserve(rText.size());
+  const qsizetype n = rText.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    char32_t c = rText.at(i).unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < n && rText.at(i + 1).isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(rText.at(i), rText.at(i + 1));
+      ++i;
+    }
+    if (!AllowedInXml(c))
+      continue;
+    if (c <= 0xFF)
+      out.append(static_cast<char>(c));
+    else
+      out.append("&#" + QByteArray::number(static_cast<uint>(c)) + ';');
+  }
+  return out;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Text helpers shared by the project file and the kinds' XML: escaping of
+// values, one-element-per-line output (tabs, CR LF) and the lenient number
+// reading used when a file is read back.
+
+#include <QDomElement>
+#include <QString>
+
+// Replaces & < > ' " by their entities, the ampersand first so that the
+// entities added later are not escaped twice. Characters outside Latin-1
+// are left alone here; the project file turns them into numeric character
+// references when it encodes the whole text (XmlEncodeLatin1).
+QString XmlEscape(const QString &rText);
+
+// Appends rDepth tabs, rLine and CR LF.
+void XmlAppendLine(QString &rOut, int rDepth, const QString &rLine);
+
+// Appends "<Name>value</Name>" on its own line; the value is escaped.
+void XmlAppendElement(QString &rOut, int rDepth, const QString &rName, const QString &rValue);
+void XmlAppendElement(QString &rOut, int rDepth, const QString &rName, int rValue);
+
+// Leading and trailing blanks and control characters removed (code <= 32).
+QString XmlTrim(const QString &rText);
+
+// The trimmed text of an element as a decimal integer (optional sign, no
+// grouping, must fit 32 bits); rDefault when it does not parse.
+int XmlToInt(const QString &rText, int rDefault);
+int XmlElementInt(const QDomElement &rElement, int rDefault);
+// The element's whole text content, trimmed.
+QString XmlElementText(const QDomElement &rElement);
+
+// The whole document as ISO-8859-1 bytes: every character Latin-1 cannot
+// hold becomes a numeric character reference "&#NNNN;" so that no name or
+// caption is lost; characters that XML 1.0 cannot carry at all (most
+// control characters, unpaired surrogates) are dropped so that the file
+// stays readable.
+QByteArray XmlEncodeLatin1(const QString &rText);
