@@ -7,6 +7,7 @@
 #include "render/FrameProducer.h"
 
 #include <QDomElement>
+#include <QJsonObject>
 #include <QString>
 #include <memory>
 
@@ -24,6 +25,10 @@ public:
   virtual void WriteXml(QString &rOut, int rDepth = 3) const = 0;
   // Reads the kind's parameters from the children of its element.
   virtual void ReadXml(const QDomElement &rElement) = 0;
+  // The kind's settings for project-info: {"type": TypeName(), then each
+  // field under its name without the f}. A kind without settings keeps
+  // this one.
+  virtual QJsonObject SettingsJson() const { return {{QStringLiteral("type"), TypeName()}}; }
 };
 
 class tTransitionC : public tKindC {
