@@ -1,0 +1,14 @@
+#include "render/kinds/RegisterKinds.h"
+
+#include "render/kinds/Random.h"
+
+#include <mutex>
+
+void registerBuiltinKinds() {
+  static std::once_flag sOnce;
+  std::call_once(sOnce, [] {
+    // Random presets and movements differ from one run to the next.
+    SeedKindRandomFromClock();
+    // One line per kind; each kind's header offers its Register*() function.
+  });
+}
