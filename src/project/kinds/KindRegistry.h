@@ -4,8 +4,8 @@
 // functions. A kind's position in its list is its family index; a choice
 // code is family index * 65536 + preset index, -1 for none.
 
-#include "kinds/Kinds.h"
-#include "lists/StringList.h"
+#include "Kinds.h"
+#include "project/lists/StringList.h"
 
 #include <QStringList>
 #include <functional>
