@@ -1,5 +1,6 @@
 #include "render/kinds/RegisterKinds.h"
 
+#include "render/kinds/AlphaTransition.h"
 #include "render/kinds/Random.h"
 
 #include <mutex>
@@ -10,5 +11,6 @@ void registerBuiltinKinds() {
     // Random presets and movements differ from one run to the next.
     SeedKindRandomFromClock();
     // One line per kind; each kind's header offers its Register*() function.
+    RegisterAlphaTransition();
   });
 }
