@@ -71,6 +71,9 @@ public:
   const QImage &LoadingImage() const { return fLoadingImage; }
   // True when every event's photo is loaded (an empty project counts).
   bool AllLoaded() const;
+  // Queues an event's photo with the image loader (the project file reader
+  // calls it for every event it reads).
+  void RequestPhoto(const QString &rPath);
 
   int fMusicID = -1;
   QString fMusicFile, fLyricsFile, fMapFile;
@@ -88,6 +91,9 @@ signals:
   void OnRepaint(tProjectC *rSender);
   void OnChange(tProjectC *rSender);
   void OnEmptyQueue(tProjectC *rSender);
+  // A photo could not be decoded; its events have been removed. Delivered on
+  // the window thread.
+  void OnPhotoFailed(tProjectC *rSender, const QString &rPath, const QString &rError);
 
 private:
   mutable std::recursive_mutex fLock;
@@ -96,4 +102,10 @@ private:
   std::unique_ptr<tImageCacheC> fImageCache;
   std::unique_ptr<tImageLoaderC> fImageLoader;
   QImage fLoadingImage;
+
+  // Image loader callbacks (worker threads) and their window-thread halves.
+  void photoLoaded(const QString &rPath, const QImage &rBitmap);
+  void photoFailed(const QString &rPath, const QString &rError);
+  void loadTimerTick();
+  void queueOrMarkLoaded(tEventC *rEvent);
 };

@@ -1,0 +1,299 @@
+#include "Project.h"
+
+#include "render/imaging/ImageCache.h"
+#include "render/imaging/ImageLoader.h"
+#include "render/imaging/PhotoBox.h"
+
+#include <QMetaObject>
+#include <QTransform>
+#include <cmath>
+
+// The library is static: its resources must be registered by hand.
+static void InitProjectResources() {
+  Q_INIT_RESOURCE(project);
+}
+
+namespace {
+constexpr int kLoaderThreads = 10;
+constexpr int kLoadTimerInterval = 500;
+
+QImage LoadLoadingImage() {
+  InitProjectResources();
+  QImage image(QStringLiteral(":/project/loading.png"));
+  if (image.isNull())
+    return {};
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+} // namespace
+
+tProjectC::tProjectC(QObject *rParent) : QObject(rParent) {
+  fEvents.SetSorted(true);
+  fEvents.SetDuplicates(false);
+  fEvents.SetOnFree([](tEventC *&rEvent) {
+    delete rEvent;
+    rEvent = nullptr;
+  });
+  fImageCache = std::make_unique<tImageCacheC>();
+  tDecodeOptionsR options;
+  options.fFitPhotoBox = true;
+  fImageLoader = std::make_unique<tImageLoaderC>(kLoaderThreads, options);
+  fLoadingImage = LoadLoadingImage();
+  fLoadTimer = new QTimer(this);
+  fLoadTimer->setInterval(kLoadTimerInterval);
+  fLoadTimer->setSingleShot(true);
+  connect(fLoadTimer, &QTimer::timeout, this, &tProjectC::loadTimerTick);
+}
+
+tProjectC::~tProjectC() {
+  fLoadTimer->stop();
+  // The workers call back into the project and its cache: they end first.
+  fImageLoader.reset();
+  {
+    std::lock_guard guard(fLock);
+    fEvents.Clear();
+  }
+  fImageCache.reset();
+}
+
+void tProjectC::Clear() {
+  {
+    std::lock_guard guard(fLock);
+    fEvents.Clear();
+  }
+  fImageCache->Clear();
+  fImageLoader->CancelAll();
+  fStart = -1;
+  fStop = -1;
+  fFadeIn = false;
+  fFadeOut = true;
+  fMusicID = -1;
+  fMusicFile.clear();
+  fLyricsFile.clear();
+  fMapFile.clear();
+  fFileName.clear();
+  fRelativePaths = false;
+  fUploadVidID.clear();
+}
+
+void tProjectC::RequestPhoto(const QString &rPath) {
+  fImageLoader->Request(
+      rPath,
+      [this](tImageLoaderC *, const QString &rLoadedPath, const QImage &rBitmap) {
+        photoLoaded(rLoadedPath, rBitmap);
+      },
+      [this](tImageLoaderC *, const QString &rFailedPath, const QString &rError) {
+        photoFailed(rFailedPath, rError);
+      });
+}
+
+void tProjectC::queueOrMarkLoaded(tEventC *rEvent) {
+  const QString path = rEvent->fFileName;
+  if (!fImageCache->Contains(path)) {
+    RequestPhoto(path);
+    return;
+  }
+  {
+    std::lock_guard guard(fLock);
+    rEvent->fLoaded = true;
+  }
+  if (AllLoaded())
+    emit OnEmptyQueue(this);
+}
+
+void tProjectC::AddEvent(int rTime, tEventC *rEvent) {
+  if (!rEvent)
+    return;
+  {
+    std::lock_guard guard(fLock);
+    fEvents.Remove(rTime);
+    rEvent->fProject = this;
+    rEvent->fTime = rTime;
+    fEvents.Add(rTime, rEvent);
+  }
+  queueOrMarkLoaded(rEvent);
+}
+
+bool tProjectC::InsertEvent(tEventC *rEvent) {
+  if (!rEvent)
+    return false;
+  {
+    std::lock_guard guard(fLock);
+    if (fEvents.Contains(rEvent->fTime))
+      return false;
+    rEvent->fProject = this;
+    fEvents.Add(rEvent->fTime, rEvent);
+  }
+  queueOrMarkLoaded(rEvent);
+  return true;
+}
+
+void tProjectC::RemoveEvent(int rTime) {
+  std::lock_guard guard(fLock);
+  fEvents.Remove(rTime);
+}
+
+void tProjectC::MoveEvent(int rOldTime, int rNewTime) {
+  std::lock_guard guard(fLock);
+  if (rOldTime == rNewTime)
+    return;
+  const int index = FindIndex(rOldTime);
+  if (index < 0)
+    return;
+  tEventC *event = fEvents.Values(index);
+  fEvents.SetValue(index, nullptr); // taken out, not freed
+  fEvents.Delete(index);
+  fEvents.Remove(rNewTime);
+  event->fTime = rNewTime;
+  fEvents.Add(rNewTime, event);
+}
+
+int tProjectC::Count() const {
+  std::lock_guard guard(fLock);
+  return fEvents.Count();
+}
+
+int tProjectC::IndexOf(int rTime) const {
+  std::lock_guard guard(fLock);
+  return fEvents.IndexOf(rTime);
+}
+
+int tProjectC::FindIndex(int rTime) const {
+  std::lock_guard guard(fLock);
+  const int index = fEvents.IndexOf(rTime);
+  return fEvents.Keys(index) == rTime && index < fEvents.Count() ? index : -1;
+}
+
+int tProjectC::TimeAt(int rIndex) const {
+  std::lock_guard guard(fLock);
+  return fEvents.Keys(rIndex);
+}
+
+tEventC *tProjectC::EventAt(int rIndex) const {
+  std::lock_guard guard(fLock);
+  return rIndex >= 0 && rIndex < fEvents.Count() ? fEvents.Values(rIndex) : nullptr;
+}
+
+tEventC *tProjectC::EventAtTime(int rTime) const {
+  std::lock_guard guard(fLock);
+  return fEvents.Find(rTime);
+}
+
+QString tProjectC::FileNameAt(int rIndex) const {
+  std::lock_guard guard(fLock);
+  const tEventC *event = rIndex >= 0 && rIndex < fEvents.Count() ? fEvents.Values(rIndex) : nullptr;
+  return event ? event->fFileName : QString();
+}
+
+QImage tProjectC::PhotoAtTime(int rTime) const {
+  QString path;
+  int turns = 0;
+  {
+    std::lock_guard guard(fLock);
+    const tEventC *event = fEvents.Find(rTime);
+    if (!event)
+      return fLoadingImage.copy();
+    path = event->fFileName;
+    turns = event->fRotate > 0 ? event->fRotate % 4 : 0;
+  }
+  QImage photo = fImageCache->Get(path);
+  if (photo.isNull())
+    return fLoadingImage.copy();
+  if (turns != 0)
+    photo = photo.transformed(QTransform().rotate(90.0 * turns));
+  return photo;
+}
+
+QImage tProjectC::PhotoAt(int rIndex) const {
+  return PhotoAtTime(TimeAt(rIndex));
+}
+
+void tProjectC::TakeEvents(tIntegerListC<tEventC *> &rDestination) {
+  std::lock_guard guard(fLock);
+  rDestination.SetSorted(false);
+  rDestination.SetDuplicates(true);
+  for (int i = 0; i < fEvents.Count(); ++i) {
+    tEventC *event = fEvents.Values(i);
+    fEvents.SetValue(i, nullptr);
+    rDestination.Add(event->fTime, event);
+  }
+  fEvents.Clear();
+}
+
+void tProjectC::Changed() {
+  emit OnRepaint(this);
+  emit OnChange(this);
+}
+
+void tProjectC::ContentChanged() {
+  emit OnChange(this);
+}
+
+int tProjectC::TimeToSample(int rMs) const {
+  // Without music there is no sample clock.
+  const int rate = fSoundBuffer ? fSoundBuffer->SampleRate() : 0;
+  return static_cast<int>(std::nearbyint(rate / 1000.0 * rMs));
+}
+
+bool tProjectC::AllLoaded() const {
+  std::lock_guard guard(fLock);
+  for (int i = 0; i < fEvents.Count(); ++i)
+    if (!fEvents.Values(i)->fLoaded)
+      return false;
+  return true;
+}
+
+// Worker thread.
+void tProjectC::photoLoaded(const QString &rPath, const QImage &rBitmap) {
+  const QImage scaled = ScaleToPhotoBox(rBitmap);
+  if (scaled.isNull()) {
+    photoFailed(rPath, QStringLiteral("cannot scale picture"));
+    return;
+  }
+  fImageCache->Put(rPath, scaled);
+  // The timer lives on the window thread; enabling an enabled timer leaves
+  // its countdown running.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!fLoadTimer->isActive())
+          fLoadTimer->start();
+      },
+      Qt::QueuedConnection);
+}
+
+// Worker thread: the removal and the notifications happen on the window
+// thread, like the timer's.
+void tProjectC::photoFailed(const QString &rPath, const QString &rError) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, rPath, rError] {
+        {
+          std::lock_guard guard(fLock);
+          for (int i = fEvents.Count() - 1; i >= 0; --i)
+            if (fEvents.Values(i)->fFileName == rPath)
+              fEvents.Delete(i);
+        }
+        emit OnPhotoFailed(this, rPath, rError);
+        emit OnRepaint(this);
+        if (AllLoaded())
+          emit OnEmptyQueue(this);
+      },
+      Qt::QueuedConnection);
+}
+
+void tProjectC::loadTimerTick() {
+  fLoadTimer->stop();
+  bool allLoaded = true;
+  {
+    std::lock_guard guard(fLock);
+    for (int i = 0; i < fEvents.Count(); ++i) {
+      tEventC *event = fEvents.Values(i);
+      if (!event->fLoaded && fImageCache->Contains(event->fFileName))
+        event->fLoaded = true;
+      allLoaded = allLoaded && event->fLoaded;
+    }
+  }
+  if (allLoaded)
+    emit OnEmptyQueue(this);
+  emit OnRepaint(this);
+}
