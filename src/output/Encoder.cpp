@@ -1,0 +1,160 @@
+#include "Encoder.h"
+
+#include "VideoWriter.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <algorithm>
+#include <cmath>
+#include <future>
+#include <stdexcept>
+
+namespace {
+
+// rNum / rDen to the nearest integer, halves to even (rNum >= 0, rDen > 0).
+int64_t RoundDiv(int64_t rNum, int64_t rDen) {
+  int64_t q = rNum / rDen;
+  const int64_t twice = 2 * (rNum % rDen);
+  if (twice > rDen || (twice == rDen && (q & 1)))
+    ++q;
+  return q;
+}
+
+// Frees the writer (closing and removing its unfinished file) on every way
+// out of Encode.
+struct tWriterGuardR {
+  std::unique_ptr<tVideoWriterC> &fWriter;
+  ~tWriterGuardR() { fWriter.reset(); }
+};
+
+} // namespace
+
+tEncoderC::tEncoderC(bool rUseLocal) : fUseLocal(rUseLocal) {}
+
+tEncoderC::~tEncoderC() = default;
+
+int64_t tEncoderC::SoundEndOfFrame(int64_t rK, int rRate, int rFps) {
+  return RoundDiv(int64_t(rRate) * (rK + 1), rFps);
+}
+
+int tEncoderC::FrameTime(int64_t rW, int rRate) {
+  return int(RoundDiv(rW * 1000, rRate));
+}
+
+int tEncoderC::FrameCountFor(int64_t rSamples, int rRate, int rFps) {
+  if (rSamples <= 0)
+    return 0;
+  int64_t k = std::max<int64_t>(0, rSamples * rFps / rRate - 1);
+  while (RoundDiv(int64_t(rRate) * k, rFps) < rSamples)
+    ++k;
+  return int(k);
+}
+
+void tEncoderC::ProcessEvents() {
+  // Lets a window repaint its progress; only the application's own thread
+  // may do that.
+  QCoreApplication *app = QCoreApplication::instance();
+  if (app && QThread::currentThread() == app->thread())
+    QCoreApplication::processEvents();
+}
+
+void tEncoderC::Encode() {
+  if (!fProvider)
+    return;
+  const IMediaProvider &provider = *fProvider;
+  fFrameBitmap[0] = QImage();
+  fFrameBitmap[1] = QImage();
+
+  fWriter = std::make_unique<tVideoWriterC>(fUseLocal);
+  tWriterGuardR guard{fWriter};
+  fWriter->SetFileName(fFileName);
+  fWriter->fFrameIndexing = true;
+
+  const int rate = provider.GetSampleRate();
+  const int fps = provider.GetFrameRate();
+  const int bits = provider.GetBitsPerSample();
+  const int channels = provider.GetChannels();
+  if (rate <= 0 || fps <= 0)
+    throw std::runtime_error("Can't configure ASF writer. - 22 - 16");
+  const double spf = double(rate) / fps;
+  const int block = int(std::lround(spf));
+  fWriter->StartAudio(bits, channels, rate, block);
+  fWriter->StartVideo(provider.GetWidth(), provider.GetHeight(), fps);
+
+  // One frame's share, plus room for a share that rounds one sample frame
+  // above the average.
+  fSoundChunk.assign(size_t(bits / 8) * size_t(block) * size_t(channels) + 1000, 0);
+  fFramesWritten = 0;
+  fSampleFramesWritten = 0;
+  if (OnProgress)
+    OnProgress(this, 0, provider.GetSampleCount(), 0);
+  ProcessEvents();
+  try {
+    WriteFrames();
+  } catch (...) {
+    fSoundChunk = {};
+    fFrameBitmap[0] = fFrameBitmap[1] = QImage();
+    throw;
+  }
+  fSoundChunk = {};
+  fFrameBitmap[0] = fFrameBitmap[1] = QImage();
+
+  fWriter->Finish();
+  fWriter.reset();
+  ProcessEvents();
+  if (OnComplete)
+    OnComplete(this);
+  ProcessEvents();
+}
+
+void tEncoderC::WriteFrames() {
+  const IMediaProvider &provider = *fProvider;
+  const int rate = provider.GetSampleRate();
+  const int fps = provider.GetFrameRate();
+  const int64_t total = provider.GetSampleCount();
+  const size_t frameBytes = size_t(provider.GetBitsPerSample() / 8) * provider.GetChannels();
+
+  // The frame being rendered on the second thread, if any. Its destructor
+  // waits for it, so no render outlives the bitmaps it draws into.
+  std::future<void> ahead;
+  int64_t w = 0;
+  int64_t k = 0;
+  while (w < total) {
+    // The sound up to the end of this frame, so rounding never accumulates.
+    const int64_t n = std::max<int64_t>(0, SoundEndOfFrame(k, rate, fps) - w);
+    if (fSoundChunk.size() < size_t(n) * frameBytes)
+      fSoundChunk.resize(size_t(n) * frameBytes);
+    int got = int(n);
+    provider.ReadSamples(fSoundChunk.data(), int(w), got);
+    got = std::clamp(got, 0, int(n));
+    fWriter->PushAudio(fSoundChunk.data(), got);
+
+    QImage &frame = fFrameBitmap[k & 1];
+    if (ahead.valid())
+      ahead.get();
+    else
+      provider.GetFrame(FrameTime(w, rate), frame);
+
+    const int64_t next = w + got;
+    // A short read means the sound has ended, even before its announced
+    // count; stopping there keeps a lying provider from looping forever.
+    const bool more = got == n && next < total;
+    if (fRenderAhead && more) {
+      QImage *target = &fFrameBitmap[(k + 1) & 1];
+      const int time = FrameTime(next, rate);
+      ahead = std::async(std::launch::async,
+                         [&provider, target, time] { provider.GetFrame(time, *target); });
+    }
+    fWriter->PushPicture(frame);
+
+    w = next;
+    ++k;
+    fFramesWritten = int(k);
+    fSampleFramesWritten = int(w);
+    if (OnProgress)
+      OnProgress(this, 0, int(total), int(w));
+    ProcessEvents();
+    if (!more)
+      break;
+  }
+}

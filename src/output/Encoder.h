@@ -1,0 +1,67 @@
+#pragma once
+// Pulls every frame and its share of sound from a media provider and writes
+// them into a video file: the whole sound, so a video is as long as its sound.
+
+#include "render/MediaProvider.h"
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class tVideoWriterC;
+
+class tEncoderC {
+public:
+  // rSender, rStep (always 0), rTotal and rPosition in sample frames.
+  using tOnProgressF =
+      std::function<void(tEncoderC *rSender, int rStep, int rTotal, int rPosition)>;
+  using tOnCompleteF = std::function<void(tEncoderC *rSender)>;
+
+  // rUseLocal: the local profile (640x480, 30 fps) instead of the upload one.
+  explicit tEncoderC(bool rUseLocal);
+  ~tEncoderC();
+  tEncoderC(const tEncoderC &) = delete;
+  tEncoderC &operator=(const tEncoderC &) = delete;
+
+  // Runs the whole encoding on the calling thread; returns once the file is
+  // written. Does nothing without a provider. Errors are thrown as
+  // std::runtime_error; then nothing is left under the file name and
+  // OnComplete is not raised.
+  void Encode();
+
+  QString fFileName;
+  IMediaProviderP fProvider;
+  tOnProgressF OnProgress;
+  tOnCompleteF OnComplete;
+  // Render the next frame on a second thread while the current one is being
+  // encoded. The frames asked for and their order are the same as without it.
+  bool fRenderAhead = true;
+
+  // After Encode: what was written.
+  int FramesWritten() const { return fFramesWritten; }
+  int SampleFramesWritten() const { return fSampleFramesWritten; }
+
+  // Sample frames up to the end of frame k (0-based) at rRate and rFps:
+  // rRate * (k + 1) / rFps to the nearest integer, halves to even.
+  static int64_t SoundEndOfFrame(int64_t rK, int rRate, int rFps);
+  // The time of a frame that starts at sample frame rW: rW / rRate * 1000 ms
+  // to the nearest integer, halves to even.
+  static int FrameTime(int64_t rW, int rRate);
+  // The number of frames a sound of rSamples sample frames gets: the smallest
+  // k with SoundEndOfFrame(k - 1) >= rSamples.
+  static int FrameCountFor(int64_t rSamples, int rRate, int rFps);
+
+private:
+  void WriteFrames();
+  static void ProcessEvents();
+
+  bool fUseLocal;
+  std::unique_ptr<tVideoWriterC> fWriter;
+  int fFramesWritten = 0;
+  int fSampleFramesWritten = 0;
+  std::vector<uint8_t> fSoundChunk;
+  QImage fFrameBitmap[2];
+};

@@ -1,0 +1,437 @@
+#include "VideoWriter.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <stdexcept>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+// The design's error texts carry the system code as unsigned decimal and hex.
+QString WithCodes(const QString &rMessage, int rCode) {
+  const auto code = static_cast<quint32>(rCode);
+  return QString("%1 - %2 - %3").arg(rMessage).arg(code).arg(code, 0, 16);
+}
+
+[[noreturn]] void ThrowConfigure(int rCode) {
+  throw std::runtime_error(WithCodes("Can't configure ASF writer.", rCode).toStdString());
+}
+
+struct tFormatDeleterR {
+  void operator()(AVFormatContext *p) const {
+    if (p) {
+      if (p->pb)
+        avio_closep(&p->pb);
+      avformat_free_context(p);
+    }
+  }
+};
+struct tCodecDeleterR {
+  void operator()(AVCodecContext *p) const { avcodec_free_context(&p); }
+};
+struct tFrameDeleterR {
+  void operator()(AVFrame *p) const { av_frame_free(&p); }
+};
+struct tPacketDeleterR {
+  void operator()(AVPacket *p) const { av_packet_free(&p); }
+};
+struct tSwsDeleterR {
+  void operator()(SwsContext *p) const { sws_freeContext(p); }
+};
+struct tSwrDeleterR {
+  void operator()(SwrContext *p) const { swr_free(&p); }
+};
+struct tFifoDeleterR {
+  void operator()(AVAudioFifo *p) const { av_audio_fifo_free(p); }
+};
+
+int EvenUp(int rValue) {
+  return (rValue + 1) & ~1;
+}
+
+} // namespace
+
+struct tVideoWriterC::tStateR {
+  std::unique_ptr<AVFormatContext, tFormatDeleterR> fFormat;
+  std::unique_ptr<AVCodecContext, tCodecDeleterR> fVideoCodec, fAudioCodec;
+  AVStream *fVideoStream = nullptr, *fAudioStream = nullptr;
+  std::unique_ptr<SwsContext, tSwsDeleterR> fScaler;
+  std::unique_ptr<SwrContext, tSwrDeleterR> fResampler;
+  std::unique_ptr<AVAudioFifo, tFifoDeleterR> fFifo;
+  std::unique_ptr<AVFrame, tFrameDeleterR> fVideoFrame, fAudioFrame;
+  std::unique_ptr<AVPacket, tPacketDeleterR> fPacket;
+  bool fAudioStarted = false, fVideoStarted = false, fFinished = false;
+  int fInBits = 16, fInChannels = 2, fInRate = 44100;
+  int fWidth = 0, fHeight = 0, fFrameRate = 0;
+  int fOutWidth = 0, fOutHeight = 0;
+  int64_t fVideoCount = 0, fAudioCount = 0;
+  uint8_t **fConverted = nullptr;
+  int fConvertedCapacity = 0;
+
+  ~tStateR() {
+    if (fConverted) {
+      av_freep(&fConverted[0]);
+      av_freep(&fConverted);
+    }
+  }
+};
+
+tVideoWriterC::tVideoWriterC(bool rUseLocal) : fUseLocal(rUseLocal), fState(new tStateR) {}
+
+tVideoWriterC::~tVideoWriterC() {
+  if (!fState->fFinished)
+    Abort();
+}
+
+void tVideoWriterC::SetFileName(const QString &rFileName) {
+  fFileName = rFileName;
+  fContainer = ContainerForFile(rFileName);
+}
+
+int tVideoWriterC::OutputWidth() const {
+  return fState->fOutWidth;
+}
+int tVideoWriterC::OutputHeight() const {
+  return fState->fOutHeight;
+}
+
+void tVideoWriterC::StartAudio(int rBitsPerSample, int rChannels, int rSampleRate, int) {
+  if ((rBitsPerSample != 8 && rBitsPerSample != 16) || rChannels < 1 || rChannels > 6 ||
+      rSampleRate <= 0)
+    ThrowConfigure(AVERROR(EINVAL));
+  fState->fInBits = rBitsPerSample;
+  fState->fInChannels = rChannels;
+  fState->fInRate = rSampleRate;
+  fState->fAudioStarted = true;
+}
+
+void tVideoWriterC::StartVideo(int rWidth, int rHeight, int rFrameRate) {
+  if (rWidth <= 0 || rHeight <= 0 || rFrameRate <= 0)
+    ThrowConfigure(AVERROR(EINVAL));
+  if (fFileName.isEmpty())
+    throw std::runtime_error(WithCodes("Can't create file :  .", AVERROR(EINVAL)).toStdString());
+  fState->fWidth = rWidth;
+  fState->fHeight = rHeight;
+  fState->fFrameRate = rFrameRate;
+  OpenFile();
+  fState->fVideoStarted = true;
+}
+
+void tVideoWriterC::OpenFile() {
+  tStateR &s = *fState;
+  const char *formatName = fContainer == eMp4 ? "mp4" : "asf";
+  AVFormatContext *format = nullptr;
+  int rc = avformat_alloc_output_context2(&format, nullptr, formatName, nullptr);
+  if (rc < 0 || !format)
+    ThrowConfigure(rc);
+  s.fFormat.reset(format);
+
+  OpenVideo();
+  OpenAudio();
+
+  // A unique name beside the target, so the rename at the end stays on one
+  // file system and never exposes a half-written file.
+  const QFileInfo target(fFileName);
+  fTempName = target.absolutePath() + "/." + target.fileName() +
+              QString(".%1.part").arg(QCoreApplication::applicationPid());
+  const QByteArray tempPath = QFile::encodeName(fTempName);
+  rc = avio_open(&format->pb, tempPath.constData(), AVIO_FLAG_WRITE);
+  if (rc < 0) {
+    fTempName.clear();
+    throw std::runtime_error(
+        WithCodes(QString("Can't create file : %1 .").arg(fFileName), rc).toStdString());
+  }
+  AVDictionary *options = nullptr;
+  if (fContainer == eMp4)
+    av_dict_set(&options, "movflags", "+faststart", 0);
+  rc = avformat_write_header(format, &options);
+  av_dict_free(&options);
+  if (rc < 0)
+    ThrowConfigure(rc);
+}
+
+void tVideoWriterC::OpenVideo() {
+  tStateR &s = *fState;
+  const tVideoProfileR &profile = VideoProfile(fUseLocal);
+  const char *codecName = fContainer == eMp4 ? "libx264" : profile.fVideoCodec;
+  const AVCodec *codec = avcodec_find_encoder_by_name(codecName);
+  if (!codec)
+    ThrowConfigure(AVERROR_ENCODER_NOT_FOUND);
+  s.fVideoStream = avformat_new_stream(s.fFormat.get(), nullptr);
+  if (!s.fVideoStream)
+    ThrowConfigure(AVERROR(ENOMEM));
+  s.fVideoCodec.reset(avcodec_alloc_context3(codec));
+  AVCodecContext *c = s.fVideoCodec.get();
+  if (!c)
+    ThrowConfigure(AVERROR(ENOMEM));
+
+  if (fContainer == eMp4) {
+    // H.264 in 4:2:0 needs even sizes; an odd side grows by one line.
+    s.fOutWidth = EvenUp(s.fWidth);
+    s.fOutHeight = EvenUp(s.fHeight);
+    av_opt_set(c->priv_data, "preset", "veryfast", 0);
+    av_opt_set(c->priv_data, "crf", "20", 0);
+  } else {
+    s.fOutWidth = profile.fWidth;
+    s.fOutHeight = profile.fHeight;
+    c->bit_rate = profile.fVideoBitRate;
+    c->max_b_frames = 0;
+  }
+  c->width = s.fOutWidth;
+  c->height = s.fOutHeight;
+  c->pix_fmt = AV_PIX_FMT_YUV420P;
+  c->time_base = AVRational{1, s.fFrameRate};
+  c->framerate = AVRational{s.fFrameRate, 1};
+  c->sample_aspect_ratio = AVRational{1, 1};
+  c->gop_size = profile.fKeyFrameSeconds * s.fFrameRate;
+  if (s.fFormat->oformat->flags & AVFMT_GLOBALHEADER)
+    c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  int rc = avcodec_open2(c, codec, nullptr);
+  if (rc < 0)
+    ThrowConfigure(rc);
+  rc = avcodec_parameters_from_context(s.fVideoStream->codecpar, c);
+  if (rc < 0)
+    ThrowConfigure(rc);
+  s.fVideoStream->time_base = c->time_base;
+  s.fVideoStream->avg_frame_rate = c->framerate;
+  s.fVideoStream->sample_aspect_ratio = c->sample_aspect_ratio;
+
+  s.fVideoFrame.reset(av_frame_alloc());
+  AVFrame *f = s.fVideoFrame.get();
+  f->format = c->pix_fmt;
+  f->width = c->width;
+  f->height = c->height;
+  rc = av_frame_get_buffer(f, 0);
+  if (rc < 0)
+    ThrowConfigure(rc);
+  s.fPacket.reset(av_packet_alloc());
+}
+
+void tVideoWriterC::OpenAudio() {
+  tStateR &s = *fState;
+  const tVideoProfileR &profile = VideoProfile(fUseLocal);
+  const AVCodec *codec = avcodec_find_encoder_by_name(fContainer == eMp4 ? "aac" : "wmav2");
+  if (!codec)
+    ThrowConfigure(AVERROR_ENCODER_NOT_FOUND);
+  s.fAudioStream = avformat_new_stream(s.fFormat.get(), nullptr);
+  if (!s.fAudioStream)
+    ThrowConfigure(AVERROR(ENOMEM));
+  s.fAudioCodec.reset(avcodec_alloc_context3(codec));
+  AVCodecContext *c = s.fAudioCodec.get();
+  if (!c)
+    ThrowConfigure(AVERROR(ENOMEM));
+  c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
+  c->sample_rate = profile.fAudioSampleRate;
+  av_channel_layout_default(&c->ch_layout, profile.fAudioChannels);
+  c->bit_rate = profile.fAudioBitRate;
+  c->time_base = AVRational{1, c->sample_rate};
+  if (s.fFormat->oformat->flags & AVFMT_GLOBALHEADER)
+    c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  int rc = avcodec_open2(c, codec, nullptr);
+  if (rc < 0)
+    ThrowConfigure(rc);
+  rc = avcodec_parameters_from_context(s.fAudioStream->codecpar, c);
+  if (rc < 0)
+    ThrowConfigure(rc);
+  s.fAudioStream->time_base = c->time_base;
+
+  // The sound's own format in, the profile's out.
+  AVChannelLayout inLayout;
+  av_channel_layout_default(&inLayout, s.fInChannels);
+  SwrContext *swr = nullptr;
+  rc = swr_alloc_set_opts2(&swr, &c->ch_layout, c->sample_fmt, c->sample_rate, &inLayout,
+                           s.fInBits == 8 ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16, s.fInRate, 0,
+                           nullptr);
+  av_channel_layout_uninit(&inLayout);
+  if (rc < 0)
+    ThrowConfigure(rc);
+  s.fResampler.reset(swr);
+  rc = swr_init(swr);
+  if (rc < 0)
+    ThrowConfigure(rc);
+
+  const int frameSize = c->frame_size > 0 ? c->frame_size : 1024;
+  s.fFifo.reset(av_audio_fifo_alloc(c->sample_fmt, c->ch_layout.nb_channels, frameSize * 4));
+  s.fAudioFrame.reset(av_frame_alloc());
+  if (!s.fFifo || !s.fAudioFrame)
+    ThrowConfigure(AVERROR(ENOMEM));
+}
+
+void tVideoWriterC::SendFrame(AVCodecContext *rCodec, AVStream *rStream, AVFrame *rFrame) {
+  tStateR &s = *fState;
+  int rc = avcodec_send_frame(rCodec, rFrame);
+  if (rc < 0)
+    ThrowConfigure(rc);
+  for (;;) {
+    rc = avcodec_receive_packet(rCodec, s.fPacket.get());
+    if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+      return;
+    if (rc < 0)
+      ThrowConfigure(rc);
+    av_packet_rescale_ts(s.fPacket.get(), rCodec->time_base, rStream->time_base);
+    s.fPacket->stream_index = rStream->index;
+    rc = av_interleaved_write_frame(s.fFormat.get(), s.fPacket.get());
+    if (rc < 0)
+      throw std::runtime_error(
+          WithCodes(QString("Can't write file : %1 .").arg(fFileName), rc).toStdString());
+  }
+}
+
+void tVideoWriterC::PushAudio(const void *rData, int rFrames) {
+  tStateR &s = *fState;
+  if (!s.fVideoStarted || rFrames <= 0)
+    return;
+  AVCodecContext *c = s.fAudioCodec.get();
+  const int capacity = swr_get_out_samples(s.fResampler.get(), rFrames);
+  if (capacity > s.fConvertedCapacity) {
+    if (s.fConverted) {
+      av_freep(&s.fConverted[0]);
+      av_freep(&s.fConverted);
+    }
+    int rc = av_samples_alloc_array_and_samples(&s.fConverted, nullptr, c->ch_layout.nb_channels,
+                                                capacity, c->sample_fmt, 0);
+    if (rc < 0)
+      ThrowConfigure(rc);
+    s.fConvertedCapacity = capacity;
+  }
+  const uint8_t *in[1] = {static_cast<const uint8_t *>(rData)};
+  const int got = swr_convert(s.fResampler.get(), s.fConverted, capacity, in, rFrames);
+  if (got < 0)
+    ThrowConfigure(got);
+  if (got > 0 &&
+      av_audio_fifo_write(s.fFifo.get(), reinterpret_cast<void **>(s.fConverted), got) < got)
+    ThrowConfigure(AVERROR(ENOMEM));
+  EncodeAudioFromFifo(false);
+}
+
+void tVideoWriterC::EncodeAudioFromFifo(bool rFlush) {
+  tStateR &s = *fState;
+  AVCodecContext *c = s.fAudioCodec.get();
+  const int frameSize = c->frame_size > 0 ? c->frame_size : 1024;
+  const bool smallLast = c->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME;
+  for (;;) {
+    const int available = av_audio_fifo_size(s.fFifo.get());
+    if (available == 0 || (available < frameSize && !rFlush))
+      return;
+    const int take = std::min(available, frameSize);
+    AVFrame *f = s.fAudioFrame.get();
+    av_frame_unref(f);
+    f->format = c->sample_fmt;
+    f->sample_rate = c->sample_rate;
+    av_channel_layout_copy(&f->ch_layout, &c->ch_layout);
+    // Codecs without a short last frame get it padded with silence.
+    f->nb_samples = (take < frameSize && !smallLast) ? frameSize : take;
+    int rc = av_frame_get_buffer(f, 0);
+    if (rc < 0)
+      ThrowConfigure(rc);
+    if (f->nb_samples > take)
+      av_samples_set_silence(f->extended_data, take, f->nb_samples - take, c->ch_layout.nb_channels,
+                             c->sample_fmt);
+    if (av_audio_fifo_read(s.fFifo.get(), reinterpret_cast<void **>(f->extended_data), take) < take)
+      ThrowConfigure(AVERROR_BUG);
+    f->pts = s.fAudioCount;
+    s.fAudioCount += f->nb_samples;
+    SendFrame(c, s.fAudioStream, f);
+  }
+}
+
+void tVideoWriterC::PushPicture(const QImage &rPicture) {
+  tStateR &s = *fState;
+  if (!s.fVideoStarted)
+    return;
+  QImage picture = rPicture;
+  if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32 &&
+      picture.format() != QImage::Format_ARGB32_Premultiplied)
+    picture = picture.convertToFormat(QImage::Format_RGB32);
+  if (picture.isNull())
+    picture = QImage(s.fOutWidth, s.fOutHeight, QImage::Format_RGB32);
+  if (picture.isNull())
+    ThrowConfigure(AVERROR(ENOMEM));
+  if (rPicture.isNull())
+    picture.fill(Qt::black);
+
+  AVFrame *f = s.fVideoFrame.get();
+  int rc = av_frame_make_writable(f);
+  if (rc < 0)
+    ThrowConfigure(rc);
+  s.fScaler.reset(sws_getCachedContext(s.fScaler.release(), picture.width(), picture.height(),
+                                       AV_PIX_FMT_RGB32, f->width, f->height, AV_PIX_FMT_YUV420P,
+                                       SWS_BICUBIC, nullptr, nullptr, nullptr));
+  if (!s.fScaler)
+    ThrowConfigure(AVERROR(EINVAL));
+  const uint8_t *src[1] = {picture.constBits()};
+  const int srcStride[1] = {static_cast<int>(picture.bytesPerLine())};
+  sws_scale(s.fScaler.get(), src, srcStride, 0, picture.height(), f->data, f->linesize);
+  f->pts = s.fVideoCount++;
+  SendFrame(s.fVideoCodec.get(), s.fVideoStream, f);
+}
+
+void tVideoWriterC::Finish() {
+  tStateR &s = *fState;
+  if (!s.fVideoStarted || s.fFinished)
+    return;
+  // What the resampler still holds, then whatever is left in the fifo.
+  AVCodecContext *c = s.fAudioCodec.get();
+  for (;;) {
+    const int capacity = std::max(s.fConvertedCapacity, 1);
+    if (!s.fConverted) {
+      int rc = av_samples_alloc_array_and_samples(&s.fConverted, nullptr, c->ch_layout.nb_channels,
+                                                  4096, c->sample_fmt, 0);
+      if (rc < 0)
+        ThrowConfigure(rc);
+      s.fConvertedCapacity = 4096;
+      continue;
+    }
+    const int got = swr_convert(s.fResampler.get(), s.fConverted, capacity, nullptr, 0);
+    if (got < 0)
+      ThrowConfigure(got);
+    if (got == 0)
+      break;
+    av_audio_fifo_write(s.fFifo.get(), reinterpret_cast<void **>(s.fConverted), got);
+  }
+  EncodeAudioFromFifo(true);
+  SendFrame(c, s.fAudioStream, nullptr);
+  SendFrame(s.fVideoCodec.get(), s.fVideoStream, nullptr);
+
+  int rc = av_write_trailer(s.fFormat.get());
+  if (rc < 0)
+    throw std::runtime_error(
+        WithCodes(QString("Can't write file : %1 .").arg(fFileName), rc).toStdString());
+  rc = avio_closep(&s.fFormat->pb);
+  if (rc < 0)
+    throw std::runtime_error(
+        WithCodes(QString("Can't write file : %1 .").arg(fFileName), rc).toStdString());
+  // rename() replaces an earlier file of that name in one step.
+  const QByteArray from = QFile::encodeName(fTempName), to = QFile::encodeName(fFileName);
+  if (std::rename(from.constData(), to.constData()) != 0) {
+    const int error = errno;
+    throw std::runtime_error(
+        WithCodes(QString("Can't create file : %1 .").arg(fFileName), AVERROR(error))
+            .toStdString());
+  }
+  fTempName.clear();
+  s.fFinished = true;
+}
+
+void tVideoWriterC::Abort() {
+  tStateR &s = *fState;
+  if (s.fFormat && s.fFormat->pb)
+    avio_closep(&s.fFormat->pb);
+  if (!fTempName.isEmpty())
+    QFile::remove(fTempName);
+  fTempName.clear();
+}

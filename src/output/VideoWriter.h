@@ -1,0 +1,67 @@
+#pragma once
+// Writes one video file from 32-bit frames and PCM blocks with FFmpeg:
+// ASF (WMV1/WMV2 + WMA 2) in one of the two profiles, or MP4 (H.264 + AAC)
+// when the file name ends in ".mp4".
+//
+// The file is written under a temporary name beside the target and renamed
+// only by Finish(), so a writer destroyed without finishing (an error, an
+// exception in the caller) leaves nothing under the target name.
+//
+// Errors are thrown as std::runtime_error with the message to show.
+
+#include "VideoProfile.h"
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class tVideoWriterC {
+public:
+  explicit tVideoWriterC(bool rUseLocal);
+  ~tVideoWriterC();
+  tVideoWriterC(const tVideoWriterC &) = delete;
+  tVideoWriterC &operator=(const tVideoWriterC &) = delete;
+
+  void SetFileName(const QString &rFileName);
+  QString FileName() const { return fFileName; }
+  // Enables frame indexing (ASF writes its simple index whenever the file is
+  // seekable; kept for the caller's sake).
+  bool fFrameIndexing = true;
+
+  // Announces the sound's own format (8 or 16 bits, 1-6 channels, any rate);
+  // the writer converts it to the profile's audio format. rBlockLength is the
+  // usual block length in sample frames (a hint for buffering).
+  void StartAudio(int rBitsPerSample, int rChannels, int rSampleRate, int rBlockLength);
+  // Announces the pictures' size and rate and opens the file: after this the
+  // encoders are open and the header is written. Picture k is shown at
+  // k / rFrameRate seconds.
+  void StartVideo(int rWidth, int rHeight, int rFrameRate);
+
+  // Interleaved PCM in the format given to StartAudio.
+  void PushAudio(const void *rData, int rFrames);
+  // The next picture (any QImage; 32-bit formats are taken as they are).
+  void PushPicture(const QImage &rPicture);
+
+  // Flushes the encoders, writes the trailer and renames the temporary file
+  // to the target name. The file is complete only after this returns.
+  void Finish();
+
+  // The size and rate of the video stream actually written.
+  int OutputWidth() const;
+  int OutputHeight() const;
+
+private:
+  struct tStateR;
+  void OpenFile();
+  void OpenVideo();
+  void OpenAudio();
+  void EncodeAudioFromFifo(bool rFlush);
+  void SendFrame(struct AVCodecContext *rCodec, struct AVStream *rStream, struct AVFrame *rFrame);
+  void Abort();
+
+  bool fUseLocal;
+  tContainerE fContainer = eAsf;
+  QString fFileName, fTempName;
+  std::unique_ptr<tStateR> fState;
+};
