@@ -1,0 +1,59 @@
+#pragma once
+// An assembled content: the frame, transition and sound producers of one
+// project range, each list ordered by start, plus the sound and video format.
+// Built once, then only read (from two threads at once: sound and frames).
+
+#include "project/lists/IntegerList.h"
+#include "render/FrameProducer.h"
+#include "render/SoundProducer.h"
+
+#include <QString>
+
+class tContentC {
+public:
+  // A producer with the role it plays ("static", "black", "ken_burns",
+  // "alpha_dissolve", ...), kept for listing the content.
+  struct tFrameEntryR {
+    IFrameProducerP fProducer;
+    QString fKind;
+  };
+
+  tContentC();
+  ~tContentC();
+  tContentC(const tContentC &) = delete;
+  tContentC &operator=(const tContentC &) = delete;
+
+  void SetSoundFormat(int rSampleRate, int rBitsPerSample, int rChannels, int rSampleCount);
+  void SetVideoFormat(int rFrameRate, int rWidth, int rHeight);
+
+  // Each list refuses a second producer with the same start: the call then
+  // returns false and the producer is not kept.
+  bool AddFrameProducer(IFrameProducerP rProducer, const QString &rKind = QString());
+  bool AddTransitionProducer(IFrameProducerP rProducer, const QString &rKind = QString());
+  bool AddSoundProducer(ISoundProducerP rProducer);
+
+  // The transition covering rTime, else the photo producer covering it, else
+  // null.
+  IFrameProducerP FrameProducerAt(int rTime) const;
+  ISoundProducerP SoundProducerAt(int rSample) const;
+
+  const tIntegerListC<tFrameEntryR> &Frames() const { return fFrames; }
+  const tIntegerListC<tFrameEntryR> &Transitions() const { return fTransitions; }
+  const tIntegerListC<ISoundProducerP> &Sounds() const { return fSounds; }
+
+  int SampleRate() const { return fSampleRate; }
+  int BitsPerSample() const { return fBitsPerSample; }
+  int Channels() const { return fChannels; }
+  int SampleCount() const { return fSampleCount; }
+  int FrameRate() const { return fFrameRate; }
+  int Width() const { return fWidth; }
+  int Height() const { return fHeight; }
+
+private:
+  tIntegerListC<tFrameEntryR> fFrames;
+  tIntegerListC<tFrameEntryR> fTransitions;
+  tIntegerListC<ISoundProducerP> fSounds;
+  int fSampleRate = 0, fBitsPerSample = 0, fChannels = 0;
+  int fSampleCount = 0;
+  int fFrameRate = 0, fWidth = 0, fHeight = 0;
+};
