@@ -1,7 +1,9 @@
 #include "render/kinds/RegisterKinds.h"
 
 #include "render/kinds/AlphaTransition.h"
+#include "render/kinds/KenBurnsEffect.h"
 #include "render/kinds/Random.h"
+#include "render/kinds/TextOverlay.h"
 
 #include <mutex>
 
@@ -12,5 +14,7 @@ void registerBuiltinKinds() {
     SeedKindRandomFromClock();
     // One line per kind; each kind's header offers its Register*() function.
     RegisterAlphaTransition();
+    RegisterKenBurnsEffect();
+    RegisterTextOverlay();
   });
 }

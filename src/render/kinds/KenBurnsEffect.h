@@ -1,0 +1,112 @@
+#pragma once
+// The pan-and-zoom effect ("Crop, Zoom and Pan"): the user's choice of
+// direction, zoom and random movement, and the descriptor, the concrete start
+// and end of the movement in photo pixels, made on first use.
+
+#include "project/kinds/Kinds.h"
+
+#include <QStringList>
+#include <memory>
+
+// Start and end of the movement: window centres in photo pixels, zooms as a
+// fraction of the photo's width and height.
+struct tDescriptorC {
+  int StartX = 0;
+  int StartY = 0;
+  double StartZoom = 0.0;
+  int StopX = 0;
+  int StopY = 0;
+  double StopZoom = 0.0;
+  bool operator==(const tDescriptorC &) const = default;
+};
+using tDescriptorP = std::shared_ptr<const tDescriptorC>;
+
+enum class tOrientationE { eWide, eTall, eFourThree };
+
+class tKenBurnsEffectC final : public tEffectC {
+public:
+  // fDirection values.
+  enum : quint8 {
+    ePanRight = 0,
+    ePanLeft = 1,
+    ePanDown = 2,
+    ePanUp = 3,
+    eCropLeft = 4,
+    eCropTop = 5,
+    eCropCenter = 6,
+    eCropRight = 7,
+    eCropBottom = 8
+  };
+  // fZoom values.
+  enum : quint8 { eNoZoom = 0, eZoomIn = 1, eZoomOut = 2 };
+
+  explicit tKenBurnsEffectC(int rPhotoWidth = 0, int rPhotoHeight = 0);
+
+  int fPhotoWidth = 0;
+  int fPhotoHeight = 0;
+  bool fRandom = false;
+  quint8 fDirection = 0;
+  quint8 fZoom = 0;
+
+  static QString TypeNameS() { return QStringLiteral("ken_burns"); }
+  static QString DisplayNameS() { return QStringLiteral("Crop, Zoom and Pan"); }
+  static QStringList PresetNames();
+  static int PresetCount() { return 5; }
+  static std::unique_ptr<tKenBurnsEffectC> CreatePreset(int rPreset, int rPhotoWidth,
+                                                        int rPhotoHeight);
+  // Name shown for a direction ("Pan Right", ...); empty when out of range.
+  static QString DirectionName(int rDirection);
+
+  // Orientation of a photo of the given size: tall when height / width is
+  // above 0.75, four-three when exactly 0.75, wide otherwise (also when the
+  // ratio is undefined).
+  static tOrientationE OrientationOf(int rWidth, int rHeight);
+  tOrientationE Orientation() const { return OrientationOf(fPhotoWidth, fPhotoHeight); }
+
+  // Resets the settings to a preset (0 Pan, 1 Zoom, 2 Crop, 3 Random,
+  // 4 New Random, which draws its settings) and drops the descriptor.
+  void ApplyPreset(int rPreset);
+
+  // Setters used by the menus and the settings frame; each drops the
+  // descriptor so that the next producer builds a fresh one.
+  void SetDirection(int rDirection);
+  void SetZoom(int rZoom);
+  void SetRandom(bool rRandom);
+  void DropDescriptor() { fDescriptor.reset(); }
+
+  // The movement for a photo of rPhotoWidth x rPhotoHeight in a frame of
+  // rWidth x rHeight from the current settings (draws from the kinds'
+  // random source when fRandom is set).
+  tDescriptorC BuildDescriptor(int rPhotoWidth, int rPhotoHeight, int rWidth, int rHeight) const;
+  // A random movement whose window stays inside the photo.
+  static tDescriptorC RandomDescriptor(int rPhotoWidth, int rPhotoHeight);
+
+  tDescriptorP Descriptor() const { return fDescriptor; }
+  void SetDescriptor(tDescriptorP rDescriptor) { fDescriptor = std::move(rDescriptor); }
+
+  // tKindC
+  QString TypeName() const override { return TypeNameS(); }
+  QString DisplayName() const override { return DisplayNameS(); }
+  void WriteXml(QString &rOut, int rDepth = 3) const override;
+  void ReadXml(const QDomElement &rElement) override;
+  QJsonObject SettingsJson() const override;
+
+  // tEffectC
+  std::unique_ptr<tEffectC> Clone() const override;
+  // Builds the descriptor from rPhoto and the frame size when there is none
+  // yet and keeps it for later producers.
+  IFrameProducerP CreateProducer(int rStart, int rStop, int rWidth, int rHeight,
+                                 const QImage &rPhoto, bool rFast) const override;
+
+  // A zoom written as in the project file: 23 characters, 15 significant
+  // digits, four exponent digits (" 6.50000000000000E-0001").
+  static QString FormatZoom(double rZoom);
+
+private:
+  // Made on demand by CreateProducer (which is const for its callers) and
+  // shared with the producers made from it, which outlive any change here.
+  mutable tDescriptorP fDescriptor;
+};
+
+// Adds the effect to the kinds registry under "ken_burns".
+void RegisterKenBurnsEffect();

@@ -1,0 +1,48 @@
+#pragma once
+// Renders the pan-and-zoom movement: for every frame the window of the photo
+// at the frame's progress, scaled to cover the frame. The fast path (live
+// preview) uses the movement's rounded geometry with nearest-neighbour
+// sampling; the quality path resamples bilinearly at sub-pixel source
+// positions so that slow pans and zooms glide instead of stepping.
+
+#include "render/FrameProducer.h"
+#include "render/kinds/KenBurnsEffect.h"
+
+#include <QImage>
+#include <QRect>
+
+class tKenBurnsFrameProducerC final : public IFrameProducer {
+public:
+  tKenBurnsFrameProducerC(const QImage &rPhoto, tDescriptorP rDescriptor, int rStart, int rStop,
+                          int rWidth, int rHeight, bool rFast);
+
+  int GetStartTime() const override { return fStart; }
+  int GetStopTime() const override { return fStop; }
+  void GetFrame(int rTime, QImage &rBitmap) const override;
+
+  // Window centre (photo pixels) and zoom at a time; the progress is not
+  // limited to the span, so times outside it continue the movement.
+  struct tViewR {
+    double fX = 0.0;
+    double fY = 0.0;
+    double fZoom = 0.0;
+  };
+  tViewR ViewAt(int rTime) const;
+  // The window cut out of the photo (rounded edges, photo pixels; it may
+  // reach outside the photo, where the cut-out is white).
+  QRect WindowAt(int rTime) const;
+  // Where that cut-out is drawn in the frame so that it covers it.
+  QRect TargetAt(int rTime) const;
+
+private:
+  void RenderFast(int rTime, QImage &rFrame) const;
+  void RenderQuality(int rTime, QImage &rFrame) const;
+
+  QImage fPhoto; // opaque 32-bit copy
+  tDescriptorP fDescriptor;
+  int fStart;
+  int fStop;
+  int fWidth;
+  int fHeight;
+  bool fFast;
+};
