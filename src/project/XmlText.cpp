@@ -35,32 +35,36 @@ QString XmlTrim(const QString &rText) {
   return rText.mid(b, e - b);
 }
 
-int XmlToInt(const QString &rText, int rDefault) {
+bool XmlParseInt(const QString &rText, int &rValue) {
   const QString t = XmlTrim(rText);
-  if (t.isEmpty())
-    return rDefault;
   qsizetype i = 0;
   bool negative = false;
-  if (t.at(0) == QLatin1Char('-') || t.at(0) == QLatin1Char('+')) {
+  if (!t.isEmpty() && (t.at(0) == QLatin1Char('-') || t.at(0) == QLatin1Char('+'))) {
     negative = t.at(0) == QLatin1Char('-');
     i = 1;
   }
   if (i >= t.size())
-    return rDefault;
+    return false;
   qint64 value = 0;
   for (; i < t.size(); ++i) {
     const char16_t c = t.at(i).unicode();
     if (c < u'0' || c > u'9')
-      return rDefault;
+      return false;
     value = value * 10 + (c - u'0');
     if (value > qint64(2147483648LL))
-      return rDefault;
+      return false; // does not fit 32 bits
   }
   if (negative)
     value = -value;
-  if (value > 2147483647LL || value < -2147483648LL)
-    return rDefault;
-  return static_cast<int>(value);
+  if (value > 2147483647LL)
+    return false;
+  rValue = static_cast<int>(value);
+  return true;
+}
+
+int XmlToInt(const QString &rText, int rDefault) {
+  int value = 0;
+  return XmlParseInt(rText, value) ? value : rDefault;
 }
 
 int XmlElementInt(const QDomElement &rElement, int rDefault) {

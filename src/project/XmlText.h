@@ -25,6 +25,7 @@ QString XmlTrim(const QString &rText);
 // The trimmed text of an element as a decimal integer (optional sign, no
 // grouping, must fit 32 bits); rDefault when it does not parse.
 int XmlToInt(const QString &rText, int rDefault);
+bool XmlParseInt(const QString &rText, int &rValue);
 int XmlElementInt(const QDomElement &rElement, int rDefault);
 // The element's whole text content, trimmed.
 QString XmlElementText(const QDomElement &rElement);
