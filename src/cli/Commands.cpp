@@ -2,11 +2,19 @@
 
 // Add one line per subcommand; keep the names exactly as documented.
 int RunPhotoInfo(const QStringList &rArgs);
+int RunBeatmap(const QStringList &rArgs);
+int RunLyrics(const QStringList &rArgs);
+int RunTrackFiles(const QStringList &rArgs);
+int RunDecode(const QStringList &rArgs);
 
 const QList<tCliCommandR> &CliCommands() {
   static const QList<tCliCommandR> commands = {
       {"photo-info", "Load photos through the image loader and print their held size",
        &RunPhotoInfo},
+      {"beatmap", "Print the markers of a beat map file (.czm)", &RunBeatmap},
+      {"lyrics", "Print the timed syllables of a karaoke lyrics file (.kml)", &RunLyrics},
+      {"track-files", "Find the beat map and lyrics of a music file", &RunTrackFiles},
+      {"decode", "Decode a music file into the sound buffer and report its format", &RunDecode},
   };
   return commands;
 }

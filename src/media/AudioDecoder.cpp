@@ -1,0 +1,243 @@
+#include "AudioDecoder.h"
+
+#include <QDir>
+#include <QFile>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+namespace {
+struct tFormatCloseR {
+  void operator()(AVFormatContext *p) const { avformat_close_input(&p); }
+};
+struct tCodecFreeR {
+  void operator()(AVCodecContext *p) const { avcodec_free_context(&p); }
+};
+struct tPacketFreeR {
+  void operator()(AVPacket *p) const { av_packet_free(&p); }
+};
+struct tFrameFreeR {
+  void operator()(AVFrame *p) const { av_frame_free(&p); }
+};
+struct tSwrFreeR {
+  void operator()(SwrContext *p) const { swr_free(&p); }
+};
+struct tLayoutR {
+  AVChannelLayout f{};
+  ~tLayoutR() { av_channel_layout_uninit(&f); }
+};
+
+std::string errorText(int rCode) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(rCode, text, sizeof text);
+  return text;
+}
+
+// Unspecified orders get the default layout of their channel count, so that
+// a converter with equal counts on both sides never remixes.
+void copyLayout(AVChannelLayout &rTo, const AVChannelLayout &rFrom) {
+  av_channel_layout_uninit(&rTo);
+  if (rFrom.order == AV_CHANNEL_ORDER_UNSPEC || av_channel_layout_check(&rFrom) == 0)
+    av_channel_layout_default(&rTo, rFrom.nb_channels);
+  else
+    av_channel_layout_copy(&rTo, &rFrom);
+}
+} // namespace
+
+struct tAudioDecoderC::tImplR {
+  std::unique_ptr<AVFormatContext, tFormatCloseR> fFormat;
+  std::unique_ptr<AVCodecContext, tCodecFreeR> fCodec;
+  std::unique_ptr<AVPacket, tPacketFreeR> fPacket{av_packet_alloc()};
+  std::unique_ptr<AVFrame, tFrameFreeR> fFrame{av_frame_alloc()};
+  std::unique_ptr<SwrContext, tSwrFreeR> fSwr;
+  int fStream = -1;
+  bool fDraining = false; // the decoder was sent its end of stream
+  bool fFinished = false;
+  int fRejected = 0;
+
+  // Output format, fixed by the first decoded frame.
+  bool fFormatKnown = false;
+  int fOutRate = 0;
+  tLayoutR fOutLayout;
+  AVSampleFormat fOutFormat = AV_SAMPLE_FMT_S16;
+  // What the converter was made for.
+  int fInRate = 0;
+  tLayoutR fInLayout;
+  int fInFormat = -1;
+  std::vector<uint8_t> fOut;
+  int fOutFrames = 0;
+
+  int bytesPerFrame() const {
+    return fOutLayout.f.nb_channels * av_get_bytes_per_sample(fOutFormat);
+  }
+
+  void appendConverted(const uint8_t **rIn, int rInFrames) {
+    const int room = swr_get_out_samples(fSwr.get(), rInFrames);
+    if (room <= 0)
+      return;
+    fOut.resize(size_t(fOutFrames + room) * bytesPerFrame());
+    uint8_t *out = fOut.data() + size_t(fOutFrames) * bytesPerFrame();
+    const int got = swr_convert(fSwr.get(), &out, room, rIn, rInFrames);
+    if (got > 0)
+      fOutFrames += got;
+  }
+
+  void prepareConverter(const AVFrame &rFrame) {
+    if (!fFormatKnown) {
+      fFormatKnown = true;
+      fOutRate = rFrame.sample_rate;
+      copyLayout(fOutLayout.f, rFrame.ch_layout);
+      const auto in = static_cast<AVSampleFormat>(rFrame.format);
+      fOutFormat = (in == AV_SAMPLE_FMT_U8 || in == AV_SAMPLE_FMT_U8P) ? AV_SAMPLE_FMT_U8
+                                                                       : AV_SAMPLE_FMT_S16;
+    }
+    tLayoutR layout;
+    copyLayout(layout.f, rFrame.ch_layout);
+    if (fSwr && fInRate == rFrame.sample_rate && fInFormat == rFrame.format &&
+        av_channel_layout_compare(&fInLayout.f, &layout.f) == 0)
+      return;
+    // A stream that changes its format midway is converted to the first
+    // format; what the old converter still holds comes out first.
+    if (fSwr)
+      appendConverted(nullptr, 0);
+    SwrContext *swr = nullptr;
+    if (swr_alloc_set_opts2(&swr, &fOutLayout.f, fOutFormat, fOutRate, &layout.f,
+                            static_cast<AVSampleFormat>(rFrame.format), rFrame.sample_rate, 0,
+                            nullptr) < 0 ||
+        swr_init(swr) < 0) {
+      swr_free(&swr);
+      throw std::runtime_error("cannot convert the decoded sound");
+    }
+    fSwr.reset(swr);
+    fInRate = rFrame.sample_rate;
+    fInFormat = rFrame.format;
+    copyLayout(fInLayout.f, layout.f);
+  }
+
+  // Sends the next packet of the audio stream, or the end of the stream when
+  // the file has no more. False once everything was sent.
+  bool feed() {
+    if (fDraining)
+      return false;
+    for (int again = 0;;) {
+      const int read = av_read_frame(fFormat.get(), fPacket.get());
+      if (read == AVERROR(EAGAIN) && ++again < 1000)
+        continue;
+      if (read < 0) {
+        // The end of the file, or a read error that ends it: either way
+        // what the decoder still holds comes out.
+        avcodec_send_packet(fCodec.get(), nullptr);
+        fDraining = true;
+        return true;
+      }
+      if (fPacket->stream_index != fStream) {
+        av_packet_unref(fPacket.get());
+        continue;
+      }
+      const int sent = avcodec_send_packet(fCodec.get(), fPacket.get());
+      av_packet_unref(fPacket.get());
+      if (sent < 0 && sent != AVERROR(EAGAIN))
+        ++fRejected;
+      return true;
+    }
+  }
+};
+
+tAudioDecoderC::tAudioDecoderC(const QString &rPath) : fImpl(std::make_unique<tImplR>()) {
+  const QByteArray path = QFile::encodeName(rPath);
+  const std::string shown = QDir::toNativeSeparators(rPath).toStdString();
+  if (!fImpl->fPacket || !fImpl->fFrame)
+    throw std::runtime_error("out of memory");
+  AVFormatContext *format = nullptr;
+  int code = avformat_open_input(&format, path.constData(), nullptr, nullptr);
+  if (code < 0)
+    throw std::runtime_error("cannot open \"" + shown + "\": " + errorText(code));
+  fImpl->fFormat.reset(format);
+  code = avformat_find_stream_info(format, nullptr);
+  if (code < 0)
+    throw std::runtime_error("cannot read \"" + shown + "\": " + errorText(code));
+  const AVCodec *codec = nullptr;
+  fImpl->fStream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+  if (fImpl->fStream < 0 || !codec)
+    throw std::runtime_error("\"" + shown + "\" holds no sound that can be decoded");
+  for (unsigned i = 0; i < format->nb_streams; ++i)
+    if (int(i) != fImpl->fStream)
+      format->streams[i]->discard = AVDISCARD_ALL;
+  AVStream *stream = format->streams[fImpl->fStream];
+  fImpl->fCodec.reset(avcodec_alloc_context3(codec));
+  if (!fImpl->fCodec || avcodec_parameters_to_context(fImpl->fCodec.get(), stream->codecpar) < 0)
+    throw std::runtime_error("cannot decode the sound of \"" + shown + "\"");
+  fImpl->fCodec->pkt_timebase = stream->time_base;
+  if (avcodec_open2(fImpl->fCodec.get(), codec, nullptr) < 0)
+    throw std::runtime_error("cannot decode the sound of \"" + shown + "\"");
+}
+
+tAudioDecoderC::~tAudioDecoderC() = default;
+
+int tAudioDecoderC::DurationMs() const {
+  const AVFormatContext *format = fImpl->fFormat.get();
+  int64_t ms = 0;
+  if (format->duration != AV_NOPTS_VALUE && format->duration > 0) {
+    ms = av_rescale(format->duration, 1000, AV_TIME_BASE);
+  } else {
+    const AVStream *stream = format->streams[fImpl->fStream];
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+      ms = av_rescale_q(stream->duration, stream->time_base, AVRational{1, 1000});
+  }
+  return int(std::min<int64_t>(ms, std::numeric_limits<int>::max()));
+}
+
+int64_t tAudioDecoderC::DeclaredFrames() const {
+  const AVFormatContext *format = fImpl->fFormat.get();
+  const int rate = fImpl->fCodec->sample_rate;
+  if (rate <= 0 || format->duration == AV_NOPTS_VALUE || format->duration <= 0 ||
+      format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
+    return -1;
+  return av_rescale(format->duration, rate, AV_TIME_BASE);
+}
+
+int tAudioDecoderC::RejectedPackets() const {
+  return fImpl->fRejected;
+}
+
+bool tAudioDecoderC::Next(tPcmBlockR &rBlock) {
+  tImplR &d = *fImpl;
+  d.fOutFrames = 0;
+  while (!d.fFinished && d.fOutFrames == 0) {
+    const int received = avcodec_receive_frame(d.fCodec.get(), d.fFrame.get());
+    if (received == 0) {
+      if (d.fFrame->nb_samples > 0) {
+        d.prepareConverter(*d.fFrame);
+        d.appendConverted(const_cast<const uint8_t **>(d.fFrame->extended_data),
+                          d.fFrame->nb_samples);
+      }
+      av_frame_unref(d.fFrame.get());
+    } else {
+      // Needs input (or refused a frame of a broken stream): feed it on,
+      // until the decoder has given out everything after its end of stream.
+      if (received != AVERROR(EAGAIN) && received != AVERROR_EOF)
+        ++d.fRejected;
+      if (received == AVERROR_EOF || !d.feed()) {
+        if (d.fSwr)
+          d.appendConverted(nullptr, 0);
+        d.fFinished = true;
+      }
+    }
+  }
+  if (d.fOutFrames == 0)
+    return false;
+  rBlock.fData = d.fOut.data();
+  rBlock.fFrames = d.fOutFrames;
+  rBlock.fSampleRate = d.fOutRate;
+  rBlock.fChannels = d.fOutLayout.f.nb_channels;
+  rBlock.fBitsPerSample = 8 * av_get_bytes_per_sample(d.fOutFormat);
+  return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Pulls a music file through FFmpeg: demux, decode, and convert to
+// interleaved PCM at the track's own rate and channel count, 16-bit signed
+// (8-bit unsigned for 8-bit sources), block by block in stream order.
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+struct tPcmBlockR {
+  const uint8_t *fData = nullptr; // valid until the next call of Next
+  int fFrames = 0;
+  int fSampleRate = 0;
+  int fChannels = 0;
+  int fBitsPerSample = 0;
+};
+
+class tAudioDecoderC {
+public:
+  // Opens the file and its best audio stream and its decoder. Throws
+  // std::runtime_error with the message to show when the file cannot be
+  // opened, holds no audio stream or has no decoder here.
+  explicit tAudioDecoderC(const QString &rPath);
+  ~tAudioDecoderC();
+  tAudioDecoderC(const tAudioDecoderC &) = delete;
+  tAudioDecoderC &operator=(const tAudioDecoderC &) = delete;
+
+  // Length of the track in ms (truncated), 0 when the container cannot tell.
+  int DurationMs() const;
+  // Frames the track should hold by its declared (not estimated) length at
+  // its declared rate; -1 when unknown.
+  int64_t DeclaredFrames() const;
+  // The next block of decoded frames; false at the end of the stream.
+  // Packets the decoder rejects (corrupt data) are skipped and counted.
+  bool Next(tPcmBlockR &rBlock);
+  int RejectedPackets() const;
+
+private:
+  struct tImplR;
+  std::unique_ptr<tImplR> fImpl;
+};
