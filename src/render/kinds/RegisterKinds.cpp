@@ -3,6 +3,7 @@
 #include "render/kinds/AlphaTransition.h"
 #include "render/kinds/KenBurnsEffect.h"
 #include "render/kinds/Random.h"
+#include "render/kinds/SpinTransition.h"
 #include "render/kinds/TextOverlay.h"
 
 #include <mutex>
@@ -15,6 +16,7 @@ void registerBuiltinKinds() {
     // One line per kind; each kind's header offers its Register*() function.
     RegisterAlphaTransition();
     RegisterKenBurnsEffect();
+    RegisterSpinTransition();
     RegisterTextOverlay();
   });
 }
