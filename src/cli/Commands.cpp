@@ -6,6 +6,8 @@ int RunBeatmap(const QStringList &rArgs);
 int RunLyrics(const QStringList &rArgs);
 int RunTrackFiles(const QStringList &rArgs);
 int RunDecode(const QStringList &rArgs);
+int RunFrame(const QStringList &rArgs);
+int RunContentInfo(const QStringList &rArgs);
 
 const QList<tCliCommandR> &CliCommands() {
   static const QList<tCliCommandR> commands = {
@@ -15,6 +17,9 @@ const QList<tCliCommandR> &CliCommands() {
       {"lyrics", "Print the timed syllables of a karaoke lyrics file (.kml)", &RunLyrics},
       {"track-files", "Find the beat map and lyrics of a music file", &RunTrackFiles},
       {"decode", "Decode a music file into the sound buffer and report its format", &RunDecode},
+      {"frame", "Render the frame of a project's content at a time to PNG or PPM", &RunFrame},
+      {"content-info", "Build a project's content and list its format and producers",
+       &RunContentInfo},
   };
   return commands;
 }

@@ -1,0 +1,69 @@
+// vantorel-cli frame PROJECT.cpf --time MS [--size large|medium|small]
+//   [--fast] [--no-effects] [--range START STOP] -o OUT.png|OUT.ppm
+// Renders the frame that the content's media provider gives at a content
+// time, with the frame size's overlay logo, exactly as the editor shows it.
+
+#include "Commands.h"
+#include "ContentArgs.h"
+#include "ProjectLoading.h"
+
+#include "render/content/Content.h"
+#include "render/content/ContentMediaProvider.h"
+#include "render/content/Overlays.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+void PrintFrameHelp() {
+  std::printf("Usage: vantorel-cli frame PROJECT.cpf --time MS [--size large|medium|small]\n"
+              "         [--fast] [--no-effects] [--range START STOP] -o OUT.png|OUT.ppm\n\n"
+              "Renders the frame at content time MS (ms from the start of the range).\n"
+              "  --size        large 640x480 (default), medium 560x420, small 360x270;\n"
+              "                each with its overlay logo\n"
+              "  --fast        the real-time preview's rendering\n"
+              "  --no-effects  plain photos: no effects, transitions or captions\n"
+              "  --range       project times START..STOP in ms (default: the project's\n"
+              "                start and stop, or the whole track when unset)\n");
+}
+} // namespace
+
+int RunFrame(const QStringList &rArgs) {
+  if (rArgs.contains("--help") || rArgs.contains("-h")) {
+    PrintFrameHelp();
+    return 0;
+  }
+  tContentArgsR args;
+  const QString error = ParseContentArgs(rArgs, true, args);
+  if (!error.isEmpty())
+    return FailWith("frame: " + error);
+  if (!args.fTime)
+    return FailWith("frame: --time MS is required");
+  if (args.fOutput.isEmpty())
+    return FailWith("frame: -o OUT.png|OUT.ppm is required");
+  const QString suffix = QFileInfo(args.fOutput).suffix().toLower();
+  if (suffix != "png" && suffix != "ppm")
+    return FailWith("frame: the output must end in .png or .ppm");
+
+  try {
+    tLoadedProjectC loaded(args.fProject);
+    int start = args.fStart, stop = args.fStop;
+    if (!args.fHasRange)
+      loaded.DefaultRange(start, stop);
+    if (stop <= start)
+      return FailWith("frame: the range is empty");
+    const std::unique_ptr<tContentC> content =
+        loaded.Project().BuildContent(args.fOptions, start, stop);
+    const tContentMediaProviderC provider(*content,
+                                          OverlayImage(content->Width(), content->Height()));
+    QImage frame;
+    provider.GetFrame(*args.fTime, frame);
+    if (!frame.save(args.fOutput, suffix == "png" ? "PNG" : "PPM"))
+      return FailWith(QString("frame: cannot write \"%1\"").arg(args.fOutput));
+  } catch (const std::exception &e) {
+    return FailWith("frame: " + QString::fromUtf8(e.what()));
+  }
+  return 0;
+}

@@ -1,0 +1,102 @@
+#include "ProjectLoading.h"
+
+#include "media/LoadBuffer.h"
+#include "media/SoundBuffer.h"
+#include "project/Project.h"
+#include "render/kinds/RegisterKinds.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+#include <atomic>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+// Photos of a large project decode in seconds; this only stops a hang.
+constexpr int cPhotoTimeoutMs = 10 * 60 * 1000;
+
+class tMusicViewC final : public tSoundLoadViewI {
+public:
+  tMusicViewC(QString rFile, QEventLoop &rLoop) : fFile(std::move(rFile)), fLoop(rLoop) {}
+  QString Filename() const override { return fFile; }
+  void SetDuration(int) override {}
+  void LoadCompleted(const QString &rError) override {
+    fError = rError;
+    fDone = true;
+    fLoop.quit();
+  }
+
+  QString fFile;
+  QEventLoop &fLoop;
+  QString fError;
+  bool fDone = false;
+};
+
+[[noreturn]] void Fail(const QString &rMessage) {
+  throw std::runtime_error(rMessage.toStdString());
+}
+} // namespace
+
+tLoadedProjectC::tLoadedProjectC(const QString &rPath)
+    : fSoundBuffer(std::make_unique<tSoundBufferC>()), fProject(std::make_unique<tProjectC>()) {
+  registerBuiltinKinds();
+  if (!QFileInfo(rPath).isFile())
+    Fail(QString("cannot open project \"%1\"").arg(rPath));
+
+  QEventLoop loop;
+  bool photosDone = false;
+  QObject::connect(fProject.get(), &tProjectC::OnEmptyQueue, &loop, [&] {
+    photosDone = true;
+    loop.quit();
+  });
+  fProject->LoadFromFile(rPath);
+  photosDone = photosDone || fProject->AllLoaded();
+
+  const QString music = fProject->fMusicFile;
+  if (music.isEmpty())
+    Fail("the project names no music file");
+  if (!QFileInfo(music).isFile())
+    Fail(QString("cannot open music file \"%1\"").arg(music));
+
+  // The music decodes on its own thread while the photos load on theirs.
+  tMusicViewC view(music, loop);
+  tLoadBufferC loader(view, *fSoundBuffer);
+  QTimer timeout;
+  timeout.setSingleShot(true);
+  bool timedOut = false;
+  QObject::connect(&timeout, &QTimer::timeout, &loop, [&] {
+    timedOut = true;
+    loop.quit();
+  });
+  timeout.start(cPhotoTimeoutMs);
+  while (!(photosDone && view.fDone) && !timedOut) {
+    loop.exec();
+    photosDone = photosDone || fProject->AllLoaded();
+  }
+  if (timedOut)
+    Fail("timed out waiting for the project's photos");
+  if (!view.fError.isEmpty())
+    Fail(QString("%1: %2").arg(music, view.fError));
+  if (fSoundBuffer->FrameCount() <= 0 || fSoundBuffer->SampleRate() <= 0)
+    Fail(QString("%1: no sound could be decoded").arg(music));
+  fProject->fSoundBuffer = fSoundBuffer.get();
+}
+
+tLoadedProjectC::~tLoadedProjectC() {
+  // The project lets go of the buffer before the buffer goes.
+  fProject.reset();
+  fSoundBuffer.reset();
+}
+
+int tLoadedProjectC::TrackLength() const {
+  const int rate = fSoundBuffer->SampleRate();
+  if (rate <= 0)
+    return 0;
+  return int(std::llround(double(fSoundBuffer->FrameCount()) * 1000.0 / rate));
+}
+
+void tLoadedProjectC::DefaultRange(int &rStart, int &rStop) const {
+  rStart = fProject->fStart >= 0 ? fProject->fStart : 0;
+  rStop = fProject->fStop > rStart ? fProject->fStop : TrackLength();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Loading a project the way the editor does before it builds a content:
+// read the file, wait until every photo is in the image cache, decode the
+// music into a sound buffer and lend that buffer to the project.
+
+#include <QString>
+#include <memory>
+
+class tProjectC;
+class tSoundBufferC;
+
+class tLoadedProjectC {
+public:
+  // Needs a running Q(Gui)Application (the photo and music completions
+  // arrive through the event loop). Throws std::runtime_error with the
+  // message to show when the project, a photo queue or the music cannot be
+  // loaded.
+  explicit tLoadedProjectC(const QString &rPath);
+  ~tLoadedProjectC();
+  tLoadedProjectC(const tLoadedProjectC &) = delete;
+  tLoadedProjectC &operator=(const tLoadedProjectC &) = delete;
+
+  tProjectC &Project() const { return *fProject; }
+  tSoundBufferC &SoundBuffer() const { return *fSoundBuffer; }
+  // The decoded track's length in ms (rounded).
+  int TrackLength() const;
+  // The project's start and stop; where unset (negative, or a stop not
+  // after the start), 0 and the track's length.
+  void DefaultRange(int &rStart, int &rStop) const;
+
+private:
+  // The buffer outlives the project, which refers to it.
+  std::unique_ptr<tSoundBufferC> fSoundBuffer;
+  std::unique_ptr<tProjectC> fProject;
+};
