@@ -3,6 +3,7 @@
 // the SHA-256 of the PCM bytes as stored in the temporary file.
 
 #include "Commands.h"
+#include "media/AudioDecoder.h"
 #include "media/LoadBuffer.h"
 #include "media/SoundBuffer.h"
 
@@ -41,6 +42,7 @@ int RunDecode(const QStringList &rArgs) {
   }
   if (rArgs.size() != 1)
     return FailWith("usage: vantorel-cli decode MUSICFILE");
+  ShowDecoderMessages(false);
   tSoundBufferC buffer;
   tDecodeViewC view(rArgs[0]);
   try {

@@ -15,6 +15,10 @@ struct tPcmBlockR {
   int fBitsPerSample = 0;
 };
 
+// FFmpeg's own messages on stderr (warnings about damaged data and the
+// like); on by default, off for headless tools that print only their own.
+void ShowDecoderMessages(bool rShow);
+
 class tAudioDecoderC {
 public:
   // Opens the file and its best audio stream and its decoder. Throws

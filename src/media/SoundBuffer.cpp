@@ -54,7 +54,8 @@ bool tSoundBufferC::Write(const void *rData, int rFrames) {
   const int64_t bytes = int64_t(rFrames) * frameBytes;
   if (fFile->pos() != end && !fFile->seek(end))
     return false;
-  if (fFile->write(static_cast<const char *>(rData), bytes) != bytes) {
+  // Flushed at once: the file on disk always holds every frame counted.
+  if (fFile->write(static_cast<const char *>(rData), bytes) != bytes || !fFile->flush()) {
     // Drop a partial block so the file keeps whole frames only.
     fFile->resize(end);
     return false;
