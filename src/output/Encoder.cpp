@@ -127,6 +127,10 @@ void tEncoderC::WriteFrames() {
     int got = int(n);
     provider.ReadSamples(fSoundChunk.data(), int(w), got);
     got = std::clamp(got, 0, int(n));
+    // The sound ended, before its announced count, right at a frame's
+    // boundary: a frame without sound would outlast it.
+    if (got == 0 && n > 0)
+      break;
     fWriter->PushAudio(fSoundChunk.data(), got);
 
     QImage &frame = fFrameBitmap[k & 1];

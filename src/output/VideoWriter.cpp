@@ -149,6 +149,9 @@ void tVideoWriterC::OpenFile() {
   fTempName = target.absolutePath() + "/." + target.fileName() +
               QString(".%1.part").arg(QCoreApplication::applicationPid());
   const QByteArray tempPath = QFile::encodeName(fTempName);
+  // The MP4 muxer reopens the file by this name to move its index up front.
+  av_freep(&format->url);
+  format->url = av_strdup(tempPath.constData());
   rc = avio_open(&format->pb, tempPath.constData(), AVIO_FLAG_WRITE);
   if (rc < 0) {
     fTempName.clear();
