@@ -14,8 +14,10 @@ template <class R> struct tFamilyR {
   tFamilyR() { fList.SetSorted(true); }
   void Register(const R &rClass) {
     std::lock_guard guard(fMutex);
+    // The descriptor carries the name under which it is listed.
     fOwned.push_back(rClass);
-    fList.Add(rClass.fTypeName, &fOwned.back());
+    fOwned.back().fTypeName = vantorel_detail::TrimKey(rClass.fTypeName);
+    fList.Add(fOwned.back().fTypeName, &fOwned.back());
   }
   const R *Find(const QString &rTypeName) const {
     std::lock_guard guard(fMutex);
