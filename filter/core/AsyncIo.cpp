@@ -39,6 +39,8 @@ bool TBCAsyncIo::IsAligned(const void *rPointer) const {
 
 HRESULT TBCAsyncIo::Request(std::int64_t rPosition, std::int32_t rLength, bool rAligned,
                             std::uint8_t *rBuffer, void *rSample, std::uintptr_t rContext) {
+  if (rLength < 0)
+    return E_INVALIDARG;
   if (rAligned && (!IsAligned(rPosition) || !IsAligned(rLength) || !IsAligned(rBuffer)))
     return VFW_E_BADALIGN;
   tRequestP request(new (std::nothrow) TBCAsyncRequest(this, fStream, rPosition, rLength, rAligned,
@@ -133,10 +135,8 @@ HRESULT TBCAsyncIo::WaitForNext(std::uint32_t rTimeoutMs, void **rSample, std::u
         return VFW_E_WRONG_STATE;
       // Signalled while a flush still waits for requests being read: wait
       // for that to move on rather than spin on the set event.
-      bool changed = false;
-      if (!waitFor(lock, [&] {
-            changed = !fDoneList.empty() || !fDoneAvailable || !fFlushing || !fWaitingForAllDone;
-            return changed;
+      if (!waitFor(lock, [this] {
+            return !fDoneList.empty() || !fDoneAvailable || (fFlushing && !fWaitingForAllDone);
           }))
         return VFW_E_TIMEOUT;
     }
@@ -158,6 +158,8 @@ HRESULT TBCAsyncIo::WaitForNext(std::uint32_t rTimeoutMs, void **rSample, std::u
 
 HRESULT TBCAsyncIo::SyncReadAligned(std::int64_t rPosition, std::int32_t rLength,
                                     std::uint8_t *rBuffer, std::int32_t *rActual, void *rSample) {
+  if (rLength < 0)
+    return E_INVALIDARG;
   if (!IsAligned(rPosition) || !IsAligned(rLength) || !IsAligned(rBuffer))
     return VFW_E_BADALIGN;
   TBCAsyncRequest request(this, fStream, rPosition, rLength, true, rBuffer, rSample, 0);
@@ -168,6 +170,8 @@ HRESULT TBCAsyncIo::SyncReadAligned(std::int64_t rPosition, std::int32_t rLength
 }
 
 HRESULT TBCAsyncIo::SyncRead(std::int64_t rPosition, std::int32_t rLength, std::uint8_t *rBuffer) {
+  if (rLength < 0)
+    return E_INVALIDARG;
   const bool aligned = IsAligned(rPosition) && IsAligned(rLength) && IsAligned(rBuffer);
   if (aligned) {
     std::int32_t actual = 0;

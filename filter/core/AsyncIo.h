@@ -31,7 +31,8 @@ public:
   void SetDiscontinuityHandler(TBCAsyncRequest::tDiscontinuityF rHandler);
 
   // Queues a read. VFW_E_BADALIGN when rAligned and position, length or
-  // buffer break the stream's alignment; VFW_E_WRONG_STATE while flushing.
+  // buffer break the stream's alignment; VFW_E_WRONG_STATE while flushing;
+  // E_INVALIDARG for a negative length (here and in the synchronous reads).
   HRESULT Request(std::int64_t rPosition, std::int32_t rLength, bool rAligned,
                   std::uint8_t *rBuffer, void *rSample, std::uintptr_t rContext);
 

@@ -117,6 +117,15 @@ TEST_F(AsyncIoTest, SyncReadsAndLength) {
   EXPECT_EQ(fIo.Alignment(), 1);
 }
 
+TEST_F(AsyncIoTest, NegativeLengthsAreRefused) {
+  std::uint8_t buffer[8];
+  std::int32_t actual = 0;
+  EXPECT_EQ(fIo.Request(0, -1, false, buffer, nullptr, 0), E_INVALIDARG);
+  EXPECT_EQ(fIo.SyncReadAligned(0, -1, buffer, &actual, nullptr), E_INVALIDARG);
+  EXPECT_EQ(fIo.SyncRead(0, -1, buffer), E_INVALIDARG);
+  EXPECT_EQ(fIo.WaitForNext(0, nullptr, nullptr, nullptr), VFW_E_TIMEOUT);
+}
+
 // A stream with alignment 4 held by the queue.
 class AlignedStream4 : public tAlignedStreamC {
 public:
