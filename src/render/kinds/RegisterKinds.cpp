@@ -3,6 +3,7 @@
 #include "render/kinds/AlphaTransition.h"
 #include "render/kinds/KenBurnsEffect.h"
 #include "render/kinds/Random.h"
+#include "render/kinds/ShapeTransition.h"
 #include "render/kinds/SpinTransition.h"
 #include "render/kinds/TextOverlay.h"
 
@@ -16,6 +17,7 @@ void registerBuiltinKinds() {
     // One line per kind; each kind's header offers its Register*() function.
     RegisterAlphaTransition();
     RegisterKenBurnsEffect();
+    RegisterShapeTransition();
     RegisterSpinTransition();
     RegisterTextOverlay();
   });
