@@ -87,7 +87,27 @@ tKenBurnsFrameProducerC::tKenBurnsFrameProducerC(const QImage &rPhoto, tDescript
                                                  bool rFast)
     : fPhoto(rPhoto.convertToFormat(QImage::Format_RGB32)),
       fDescriptor(rDescriptor ? std::move(rDescriptor) : std::make_shared<const tDescriptorC>()),
-      fStart(rStart), fStop(rStop), fWidth(rWidth), fHeight(rHeight), fFast(rFast) {}
+      fStart(rStart), fStop(rStop), fWidth(rWidth), fHeight(rHeight), fFast(rFast) {
+  fSource = fPhoto;
+  if (fFast || fPhoto.isNull() || fWidth <= 0 || fHeight <= 0)
+    return;
+  // Photo pixels per frame pixel at zoom 1; the cover fit's direction does
+  // not depend on the zoom.
+  const double pw = fPhoto.width(), ph = fPhoto.height();
+  const double perZoom = fHeight * pw / ph > fWidth ? ph / fHeight : pw / fWidth;
+  const double largest =
+      perZoom * std::max(std::fabs(fDescriptor->StartZoom), std::fabs(fDescriptor->StopZoom));
+  if (!(largest > 1.0) || !std::isfinite(largest))
+    return;
+  const int width = int(std::lround(pw / largest));
+  const int height = int(std::lround(ph / largest));
+  if (width < 2 || height < 2)
+    return;
+  fSource = fPhoto.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_RGB32);
+  fSourceScaleX = width / pw;
+  fSourceScaleY = height / ph;
+}
 
 tKenBurnsFrameProducerC::tViewR tKenBurnsFrameProducerC::ViewAt(int rTime) const {
   // A span of zero length never comes from the content; it shows the start.
@@ -185,8 +205,10 @@ void tKenBurnsFrameProducerC::RenderQuality(int rTime, QImage &rFrame) const {
   }
   // Photo pixels per frame pixel of the cover fit.
   const double step = fHeight / wh * ww > fWidth ? wh / fHeight : ww / fWidth;
-  const tTapsR columns = LinearTaps(fWidth, view.fX - fWidth / 2.0 * step, step, fPhoto.width());
-  const tTapsR rows = LinearTaps(fHeight, view.fY - fHeight / 2.0 * step, step, fPhoto.height());
+  const tTapsR columns = LinearTaps(fWidth, (view.fX - fWidth / 2.0 * step) * fSourceScaleX,
+                                    step * fSourceScaleX, fSource.width());
+  const tTapsR rows = LinearTaps(fHeight, (view.fY - fHeight / 2.0 * step) * fSourceScaleY,
+                                 step * fSourceScaleY, fSource.height());
 
   const int *x0 = columns.fFirst.data();
   const int *x1 = columns.fSecond.data();
@@ -197,8 +219,8 @@ void tKenBurnsFrameProducerC::RenderQuality(int rTime, QImage &rFrame) const {
       std::fill(out, out + fWidth, kWhite);
       continue;
     }
-    const auto *top = reinterpret_cast<const quint32 *>(fPhoto.constScanLine(rows.fFirst[y]));
-    const auto *bottom = reinterpret_cast<const quint32 *>(fPhoto.constScanLine(rows.fSecond[y]));
+    const auto *top = reinterpret_cast<const quint32 *>(fSource.constScanLine(rows.fFirst[y]));
+    const auto *bottom = reinterpret_cast<const quint32 *>(fSource.constScanLine(rows.fSecond[y]));
     const quint32 wy = rows.fWeight[y];
     if (wy == 0) {
       for (int x = 0; x < fWidth; ++x)

@@ -3,7 +3,8 @@
 // at the frame's progress, scaled to cover the frame. The fast path (live
 // preview) uses the movement's rounded geometry with nearest-neighbour
 // sampling; the quality path resamples bilinearly at sub-pixel source
-// positions so that slow pans and zooms glide instead of stepping.
+// positions (from a copy of the photo reduced to at most the frame's scale)
+// so that slow pans and zooms glide instead of stepping.
 
 #include "render/FrameProducer.h"
 #include "render/kinds/KenBurnsEffect.h"
@@ -39,6 +40,12 @@ private:
   void RenderQuality(int rTime, QImage &rFrame) const;
 
   QImage fPhoto; // opaque 32-bit copy
+  // Quality path: the photo reduced once (area filter) so that no frame of
+  // the span minifies it; bilinear minification would let fine detail and
+  // edges crawl unevenly. fSourceScaleX/Y map photo pixels onto it.
+  QImage fSource;
+  double fSourceScaleX = 1.0;
+  double fSourceScaleY = 1.0;
   tDescriptorP fDescriptor;
   int fStart;
   int fStop;
