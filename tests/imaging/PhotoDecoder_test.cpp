@@ -1,0 +1,118 @@
+#include "QtTestApp.h"
+#include "TestPhotos.h"
+#include "render/imaging/PhotoBox.h"
+#include "render/imaging/PhotoDecoder.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace testphotos;
+
+namespace {
+class PhotoDecoderTest : public ::testing::Test {
+protected:
+  QString Path(const QString &rName) const { return fDir.filePath(rName); }
+  QImage Decode(const QString &rName, bool rFit = true) {
+    fError.clear();
+    tDecodeOptionsR options;
+    options.fFitPhotoBox = rFit;
+    return DecodePhoto(Path(rName), options, fError);
+  }
+  QTemporaryDir fDir;
+  QString fError;
+};
+
+// Quadrant colours of MakePicture.
+bool IsRed(QRgb c) {
+  return qRed(c) > 150 && qGreen(c) < 100 && qBlue(c) < 100;
+}
+bool IsBlue(QRgb c) {
+  return qBlue(c) > 150 && qRed(c) < 100 && qGreen(c) < 100;
+}
+
+// Overwrites the frame size in the SOF0 header of a baseline JPEG.
+QByteArray WithFrameSize(QByteArray rJpeg, int rWidth, int rHeight) {
+  const int sof = rJpeg.indexOf("\xFF\xC0");
+  rJpeg[sof + 5] = char(rHeight >> 8);
+  rJpeg[sof + 6] = char(rHeight & 0xFF);
+  rJpeg[sof + 7] = char(rWidth >> 8);
+  rJpeg[sof + 8] = char(rWidth & 0xFF);
+  return rJpeg;
+}
+} // namespace
+
+TEST_F(PhotoDecoderTest, LargeJpegDecodesStraightToTheBoxSize) {
+  ASSERT_TRUE(WriteJpeg(Path("big.jpg"), 3000, 2000));
+  const QImage image = Decode("big.jpg");
+  ASSERT_FALSE(image.isNull()) << fError.toStdString();
+  EXPECT_EQ(image.size(), FitPhotoBox({3000, 2000}));
+  EXPECT_TRUE(IsRed(image.pixel(50, 50)));
+  // Without the option the photo comes at full size.
+  EXPECT_EQ(Decode("big.jpg", false).size(), QSize(3000, 2000));
+}
+
+TEST_F(PhotoDecoderTest, ExifOrientationIsApplied) {
+  // Orientation 6: the stored picture is turned a quarter clockwise for
+  // display, so its top-left (red) lands top-right and bottom-left (blue)
+  // top-left.
+  const QByteArray jpeg = EncodeJpeg(MakePicture(2000, 1500));
+  ASSERT_TRUE(WriteFile(Path("turned.jpg"), WithExifOrientation(jpeg, 6)));
+  for (bool fit : {true, false}) {
+    const QImage image = Decode("turned.jpg", fit);
+    ASSERT_FALSE(image.isNull()) << fError.toStdString();
+    EXPECT_EQ(image.size(), fit ? QSize(576, 768) : QSize(1500, 2000));
+    EXPECT_TRUE(IsBlue(image.pixel(10, 10)));
+    EXPECT_TRUE(IsRed(image.pixel(image.width() - 10, 10)));
+  }
+}
+
+TEST_F(PhotoDecoderTest, SmallPhotosAndOtherFormatsComeAtTheirOwnSize) {
+  ASSERT_TRUE(WriteJpeg(Path("small.JPG"), 400, 300)); // capitals: still JPEG
+  EXPECT_EQ(Decode("small.JPG").size(), QSize(400, 300));
+  ASSERT_TRUE(MakePicture(320, 200).save(Path("pic.png")));
+  EXPECT_EQ(Decode("pic.png").size(), QSize(320, 200));
+  // A JPEG under another extension goes through the general readers.
+  ASSERT_TRUE(WriteJpeg(Path("photo.img"), 64, 48));
+  EXPECT_EQ(Decode("photo.img").size(), QSize(64, 48));
+}
+
+TEST_F(PhotoDecoderTest, BadInputFailsWithAReason) {
+  const QByteArray jpeg = EncodeJpeg(MakePicture(640, 480));
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    MakePicture(64, 48).save(&buffer, "png");
+  }
+  struct {
+    const char *name;
+    QByteArray bytes; // nothing written when null
+  } cases[] = {
+      {"missing.jpg", QByteArray()},
+      {"empty.jpg", QByteArray("")},
+      {"truncated.jpg", jpeg.left(jpeg.size() / 2)},
+      {"header-only.jpg", jpeg.left(200)},
+      {"text.jpg", QByteArray("this is not a picture\n")},
+      {"png-inside.jpg", png}, // .jpg is read as JPEG only
+      {"noise.xyz", QByteArray(5000, '\x5A')},
+      {"bomb.jpg", WithFrameSize(jpeg, 20000, 20000)},
+      {"truncated.png", png.left(png.size() / 2)},
+  };
+  for (const auto &c : cases) {
+    if (!c.bytes.isNull())
+      ASSERT_TRUE(WriteFile(Path(c.name), c.bytes));
+    const QImage image = Decode(c.name);
+    EXPECT_TRUE(image.isNull()) << c.name;
+    EXPECT_FALSE(fError.isEmpty()) << c.name;
+  }
+}
+
+TEST(JpegIsComplete, FollowsTheMarkersToTheEnd) {
+  const QByteArray jpeg = EncodeJpeg(MakePicture(200, 100));
+  EXPECT_TRUE(JpegIsComplete(jpeg));
+  EXPECT_TRUE(JpegIsComplete(jpeg + QByteArray(1000, 'x'))); // data after EOI is fine
+  for (qsizetype cut :
+       {qsizetype(2), qsizetype(10), jpeg.size() / 3, jpeg.size() - 2, jpeg.size() - 1})
+    EXPECT_FALSE(JpegIsComplete(jpeg.left(cut))) << cut;
+  EXPECT_FALSE(JpegIsComplete(QByteArray("GIF89a")));
+}
