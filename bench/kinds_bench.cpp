@@ -1,0 +1,153 @@
+// Per-frame rendering time of each kind's producer at 640x480, in fast and
+// quality mode: the median and the 99th percentile over frames spread
+// across the producer's span. One table entry per producer; a transition's
+// time includes rendering its two neighbours (moving photos: pan and zoom
+// over a 1600x1067 picture).
+
+#include "render/FrameProducer.h"
+#include "render/kinds/AlphaTransition.h"
+#include "render/kinds/KenBurnsEffect.h"
+#include "render/kinds/ShapeTransition.h"
+#include "render/kinds/ShapeTransitionMasks.h"
+#include "render/kinds/SpinTransition.h"
+#include "render/kinds/TextOverlay.h"
+#include "render/producers/StaticFrame.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 640;
+constexpr int kH = 480;
+constexpr int kSpan = 1500; // ms of every producer under test
+
+// A photo with detail everywhere, so that resampling has work to do.
+QImage SyntheticPhoto(int rWidth, int rHeight, int rSeed) {
+  QImage img(rWidth, rHeight, QImage::Format_RGB32);
+  for (int y = 0; y < rHeight; ++y) {
+    auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+    for (int x = 0; x < rWidth; ++x)
+      line[x] = qRgb((x * 7 + rSeed) & 255, (y * 5 + x / 3) & 255, ((x ^ y) + rSeed * 31) & 255);
+  }
+  return img;
+}
+
+// A photo that pans and zooms over the whole span (and a little beyond,
+// since transitions ask their neighbours outside their own spans).
+IFrameProducerP MovingPhoto(int rSeed, bool rFast) {
+  tKenBurnsEffectC effect(1600, 1067);
+  effect.ApplyPreset(rSeed % 2 == 0 ? 0 : 1);
+  return effect.CreateProducer(-2000, kSpan + 2000, kW, kH, SyntheticPhoto(1600, 1067, rSeed),
+                               rFast);
+}
+
+IFrameProducerP StillPhoto(int rSeed) {
+  return std::make_shared<tStaticFrameProducerC>(-2000, kSpan + 2000, kW, kH,
+                                                 SyntheticPhoto(1600, 1067, rSeed));
+}
+
+// The pan-and-zoom effect alone, on a photo of the size the image cache
+// holds (fitted into 1024x768).
+std::function<IFrameProducerP(bool)> PanAndZoom(int rPreset) {
+  return [rPreset](bool rFast) {
+    tKenBurnsEffectC effect(1024, 683);
+    effect.ApplyPreset(rPreset);
+    return effect.CreateProducer(0, kSpan, kW, kH, SyntheticPhoto(1024, 683, rPreset), rFast);
+  };
+}
+
+// A two-line caption over a still or a moving photo.
+std::function<IFrameProducerP(bool)> Caption(bool rMoving) {
+  return [rMoving](bool rFast) {
+    tTextOverlayC overlay;
+    overlay.fText = "Summer at the lake with the whole family, the dog and the old boat";
+    return overlay.CreateProducer(0, kSpan, kW, kH, rMoving ? MovingPhoto(3, rFast) : StillPhoto(3),
+                                  rFast);
+  };
+}
+
+struct tEntryR {
+  const char *fName;
+  std::function<IFrameProducerP(bool rFast)> fMake;
+};
+
+// A transition between two moving photos, or between two still ones (which
+// shows the transition's own share of the time).
+template <class Kind>
+std::function<IFrameProducerP(bool)> Transition(std::function<void(Kind &)> rSetUp,
+                                                bool rMoving = true) {
+  return [rSetUp, rMoving](bool rFast) {
+    Kind kind;
+    rSetUp(kind);
+    return kind.CreateProducer(0, kSpan, kW, kH, rMoving ? MovingPhoto(1, rFast) : StillPhoto(1),
+                               rMoving ? MovingPhoto(2, rFast) : StillPhoto(2), rFast);
+  };
+}
+
+const std::vector<tEntryR> &Entries() {
+  static const std::vector<tEntryR> entries = {
+      {"pan and zoom: pan right", PanAndZoom(0)},
+      {"pan and zoom: zoom in", PanAndZoom(1)},
+      {"pan and zoom: random", PanAndZoom(3)},
+      {"text overlay, still photo", Caption(false)},
+      {"text overlay, moving photo", Caption(true)},
+      {"dissolve, moving photos", Transition<tAlphaTransitionC>([](auto &) {})},
+      {"spin in clockwise, moving photos", Transition<tSpinTransitionC>([](auto &k) {
+         k.fZoom = 0;
+         k.fDirection = 2;
+       })},
+      {"spin out, moving photos", Transition<tSpinTransitionC>([](auto &k) { k.fZoom = 1; })},
+      {"shape circle in, moving photos", Transition<tShapeTransitionC>([](auto &) {})},
+      {"shape cat out, moving photos", Transition<tShapeTransitionC>([](auto &k) {
+         k.fShape = 4;
+         k.fDirection = 1;
+       })},
+      {"dissolve, still photos", Transition<tAlphaTransitionC>([](auto &) {}, false)},
+      {"spin in clockwise, still photos",
+       Transition<tSpinTransitionC>([](auto &k) { k.fDirection = 2; }, false)},
+      {"shape star in, still photos",
+       Transition<tShapeTransitionC>([](auto &k) { k.fShape = 1; }, false)},
+  };
+  return entries;
+}
+
+void Measure(const tEntryR &rEntry, bool rFast) {
+  const IFrameProducerP p = rEntry.fMake(rFast);
+  const int start = p->GetStartTime(), stop = p->GetStopTime();
+  QImage frame;
+  p->GetFrame(start, frame); // warm caches and one-time set-up
+  std::vector<double> ms;
+  constexpr int kFrames = 90;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < kFrames; ++i) {
+      const int t = start + int((long long)(stop - start) * i / (kFrames - 1));
+      const auto t0 = std::chrono::steady_clock::now();
+      p->GetFrame(t, frame);
+      const auto t1 = std::chrono::steady_clock::now();
+      ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+  std::sort(ms.begin(), ms.end());
+  const double median = ms[ms.size() / 2];
+  const double p99 = ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.99))];
+  std::printf("%-40s %-8s median %7.2f ms   p99 %7.2f ms\n", rEntry.fName,
+              rFast ? "fast" : "quality", median, p99);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  QGuiApplication app(argc, argv);
+  LoadShapeMasks();
+  std::printf("per-frame time at %dx%d\n", kW, kH);
+  for (const tEntryR &entry : Entries())
+    for (bool fast : {true, false})
+      Measure(entry, fast);
+  return 0;
+}
