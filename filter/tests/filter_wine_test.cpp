@@ -319,6 +319,16 @@ void TestFilterAndLoad(const wchar_t *rWav, const wchar_t *rMissing, const wchar
   Check(type.subtype == MEDIASUBTYPE_WAVE, "GetCurFile gives the loaded type");
   FreeType(type);
 
+  // A name outside any ANSI code page: the file is opened by its wide name.
+  std::wstring wide(rWav);
+  wide = wide.substr(0, wide.find_last_of(L'\\') + 1) + L"\u00e9t\u00e9 \u4e2d\u6587.wav";
+  CopyFileW(rWav, wide.c_str(), FALSE);
+  hr = source->Load(wide.c_str(), nullptr);
+  reader->Length(&total, &available);
+  Check(hr == S_OK && CurFile(source) == wide && total == static_cast<LONGLONG>(wavBytes.size()),
+        "Load of a file with a non-ANSI name", hr);
+  DeleteFileW(wide.c_str());
+
   SafeRelease(reader);
   SafeRelease(source);
   SafeRelease(pin);

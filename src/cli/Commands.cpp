@@ -8,6 +8,7 @@ int RunTrackFiles(const QStringList &rArgs);
 int RunDecode(const QStringList &rArgs);
 int RunFrame(const QStringList &rArgs);
 int RunContentInfo(const QStringList &rArgs);
+int RunRender(const QStringList &rArgs);
 
 const QList<tCliCommandR> &CliCommands() {
   static const QList<tCliCommandR> commands = {
@@ -20,6 +21,8 @@ const QList<tCliCommandR> &CliCommands() {
       {"frame", "Render the frame of a project's content at a time to PNG or PPM", &RunFrame},
       {"content-info", "Build a project's content and list its format and producers",
        &RunContentInfo},
+      {"render", "Write a project's video (.wmv or .mp4) in the local or upload profile",
+       &RunRender},
   };
   return commands;
 }
