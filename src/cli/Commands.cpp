@@ -9,6 +9,9 @@ int RunDecode(const QStringList &rArgs);
 int RunFrame(const QStringList &rArgs);
 int RunContentInfo(const QStringList &rArgs);
 int RunRender(const QStringList &rArgs);
+int RunProjectInfo(const QStringList &rArgs);
+int RunProjectResave(const QStringList &rArgs);
+int RunPath(const QStringList &rArgs);
 
 const QList<tCliCommandR> &CliCommands() {
   static const QList<tCliCommandR> commands = {
@@ -23,6 +26,10 @@ const QList<tCliCommandR> &CliCommands() {
        &RunContentInfo},
       {"render", "Write a project's video (.wmv or .mp4) in the local or upload profile",
        &RunRender},
+      {"project-info", "Print a project file as read, as JSON", &RunProjectInfo},
+      {"project-resave", "Read a project file and save it again (optionally with relative paths)",
+       &RunProjectResave},
+      {"path", "Make a backslash path relative to a folder, or absolute against one", &RunPath},
   };
   return commands;
 }
