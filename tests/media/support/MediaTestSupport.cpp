@@ -91,7 +91,9 @@ QByteArray RunFfmpeg(const QStringList &rArgs) {
 }
 
 QByteArray FfmpegS16(const QString &rPath) {
-  return RunFfmpeg({"-i", rPath, "-f", "s16le", "-"});
+  // Damaged input may exceed the command's default error rate; its decode
+  // still stands.
+  return RunFfmpeg({"-max_error_rate", "1", "-i", rPath, "-f", "s16le", "-"});
 }
 
 namespace {

@@ -1,0 +1,251 @@
+// Decoding music files through the loader into the sound buffer: exact PCM,
+// FFmpeg's own decode sample for sample, the completion on the creating
+// thread, and the files that are broken, empty, odd or too long.
+
+#include "media/LoadBuffer.h"
+#include "media/SoundBuffer.h"
+#include "support/MediaTestSupport.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+// Two seconds of a tone over noise (so sample values vary), encoded once
+// per run in every compressed format, with FFmpeg's own decode of each.
+const QStringList cFormats = {"a.mp3", "a.wma", "a.flac", "a.ogg", "a.m4a"};
+
+class LoadBufferTest : public ::testing::Test {
+protected:
+  void SetUp() override { EnsureApp(); }
+  QString file(const QString &rName) const { return fHome.File(rName); }
+  tTempHomeC fHome;
+};
+
+class LoadBufferTracksTest : public LoadBufferTest {
+protected:
+  static void SetUpTestSuite() {
+    EnsureApp();
+    sTracks = new QTemporaryDir;
+    const QStringList codecs[] = {{"-c:a", "libmp3lame", "-b:a", "128k"},
+                                  {"-c:a", "wmav2"},
+                                  {"-c:a", "flac"},
+                                  {"-c:a", "libvorbis"},
+                                  {"-c:a", "aac"}};
+    QStringList encode = {"-f", "lavfi", "-i",
+                          "sine=f=440:d=2,volume=0.6[a];anoisesrc=d=2:a=0.1:s=7[b];"
+                          "[a][b]amix=inputs=2"};
+    QStringList decode = {"-max_error_rate", "1"};
+    for (int i = 0; i < cFormats.size(); ++i) {
+      encode << "-ac"
+             << "2"
+             << "-ar"
+             << "44100" << codecs[i] << track(cFormats[i]);
+      decode << "-i" << track(cFormats[i]);
+    }
+    for (int i = 0; i < cFormats.size(); ++i)
+      decode << "-map" << QString("%1:a").arg(i) << "-f"
+             << "s16le" << track(cFormats[i] + ".raw");
+    RunFfmpeg(encode);
+    RunFfmpeg(decode);
+  }
+  static void TearDownTestSuite() {
+    delete sTracks;
+    sTracks = nullptr;
+  }
+  static QString track(const QString &rName) { return sTracks->filePath(rName); }
+
+  static QTemporaryDir *sTracks;
+};
+QTemporaryDir *LoadBufferTracksTest::sTracks = nullptr;
+
+int minOf16(const QByteArray &rPcm) {
+  int lo = 2147483647;
+  for (qsizetype i = 0; i + 1 < rPcm.size(); i += 2)
+    lo = std::min<int>(lo, int16_t(uint8_t(rPcm[i]) | uint8_t(rPcm[i + 1]) << 8));
+  return lo;
+}
+int maxOf16(const QByteArray &rPcm) {
+  int hi = -2147483647;
+  for (qsizetype i = 0; i + 1 < rPcm.size(); i += 2)
+    hi = std::max<int>(hi, int16_t(uint8_t(rPcm[i]) | uint8_t(rPcm[i + 1]) << 8));
+  return hi;
+}
+} // namespace
+
+TEST_F(LoadBufferTest, WavSamplesComeOutExactly) {
+  struct tCaseR {
+    int fRate, fChannels, fBits, fFrames;
+  };
+  // 16-bit stereo, 8-bit mono (kept unsigned 8-bit), six channels.
+  for (const tCaseR &c :
+       {tCaseR{44100, 2, 16, 30000}, tCaseR{22050, 1, 8, 20001}, tCaseR{48000, 6, 16, 12345}}) {
+    const QByteArray pcm = NoiseBytes(qsizetype(c.fFrames) * c.fChannels * c.fBits / 8, c.fFrames);
+    const QString path = file(QString("t%1.wav").arg(c.fChannels));
+    WriteWav(path, c.fRate, c.fChannels, c.fBits, pcm);
+    tSoundBufferC buffer;
+    const tLoadResultR result = LoadThroughLoader(path, buffer);
+    ASSERT_TRUE(result.fStarted) << result.fError.toStdString();
+    EXPECT_EQ(result.fError, QString());
+    EXPECT_EQ(buffer.SampleRate(), c.fRate);
+    EXPECT_EQ(buffer.Channels(), c.fChannels);
+    EXPECT_EQ(buffer.BitsPerSample(), c.fBits);
+    EXPECT_EQ(buffer.FrameCount(), c.fFrames);
+    EXPECT_EQ(result.fDuration, int(int64_t(c.fFrames) * 1000 / c.fRate));
+    EXPECT_TRUE(ReadAllFrames(buffer) == pcm) << c.fChannels << " channels";
+    if (c.fBits == 8) {
+      const auto [lo, hi] = std::minmax_element(
+          pcm.begin(), pcm.end(), [](char a, char b) { return uint8_t(a) < uint8_t(b); });
+      EXPECT_EQ(buffer.MinSample(), uint8_t(*lo));
+      EXPECT_EQ(buffer.MaxSample(), uint8_t(*hi));
+    } else {
+      EXPECT_EQ(buffer.MinSample(), minOf16(pcm));
+      EXPECT_EQ(buffer.MaxSample(), maxOf16(pcm));
+    }
+  }
+}
+
+TEST_F(LoadBufferTracksTest, CompressedTracksMatchFfmpegsOwnDecode) {
+  for (const QString &name : cFormats) {
+    const std::string shown = name.toStdString();
+    const QByteArray expected = ReadFile(track(name + ".raw"));
+    ASSERT_FALSE(expected.isEmpty()) << shown;
+    tSoundBufferC buffer;
+    const tLoadResultR result = LoadThroughLoader(track(name), buffer);
+    EXPECT_EQ(result.fError, QString()) << shown;
+    EXPECT_EQ(buffer.Channels(), 2) << shown;
+    EXPECT_EQ(buffer.BitsPerSample(), 16) << shown;
+    EXPECT_EQ(buffer.SampleRate(), 44100) << shown;
+    EXPECT_EQ(qsizetype(buffer.FrameCount()) * 4, expected.size()) << shown;
+    EXPECT_TRUE(ReadAllFrames(buffer) == expected) << shown << " differs from ffmpeg's decode";
+    EXPECT_GT(result.fDuration, 1900) << shown;
+    EXPECT_TRUE(result.fDurationBeforeFrames) << shown;
+    EXPECT_TRUE(result.fCompletedOnCreatingThread) << shown;
+  }
+  // The MP3 encoder's delay and padding are trimmed: exactly the source's
+  // frames come back, none lost at the start or the end.
+  tSoundBufferC buffer;
+  LoadThroughLoader(track("a.mp3"), buffer);
+  EXPECT_EQ(buffer.FrameCount(), 2 * 44100);
+}
+
+TEST_F(LoadBufferTest, UnreadableFilesDoNotStartALoad) {
+  WriteFile(file("empty.mp3"), QByteArray());
+  WriteFile(file("text.mp3"), "this is not a music file, just words\n");
+  WriteFile(file("notes.txt"), "neither is this\n");
+  const QString picture = file("picture.png");
+  RunFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=16x16:d=0.04", "-frames:v", "1", picture});
+  for (const QString &name : {"missing.mp3", "empty.mp3", "text.mp3", "notes.txt", "picture.png"}) {
+    tSoundBufferC buffer;
+    const tLoadResultR result = LoadThroughLoader(file(name), buffer);
+    EXPECT_FALSE(result.fStarted) << name.toStdString();
+    EXPECT_TRUE(result.fError.contains(name)) << result.fError.toStdString();
+    EXPECT_EQ(buffer.FrameCount(), 0);
+    EXPECT_TRUE(buffer.FileName().isEmpty());
+  }
+}
+
+TEST_F(LoadBufferTracksTest, DamagedMp3DecodesWhatCanBeDecoded) {
+  const QByteArray bytes = ReadFile(track("a.mp3"));
+  WriteFile(file("truncated.mp3"), bytes.left(bytes.size() / 3));
+  QByteArray damaged = bytes;
+  std::mt19937 random(5);
+  for (int i = 0; i < 2000; ++i)
+    damaged[2000 + qsizetype(random() % (damaged.size() - 2000))] = char(random());
+  WriteFile(file("damaged.mp3"), damaged);
+  // A valid header followed by garbage.
+  WriteFile(file("garbage.mp3"), bytes.left(3000) + NoiseBytes(60000, 9));
+
+  for (const QString name : {"truncated.mp3", "damaged.mp3", "garbage.mp3"}) {
+    tSoundBufferC buffer;
+    const tLoadResultR result = LoadThroughLoader(file(name), buffer);
+    ASSERT_TRUE(result.fStarted) << result.fError.toStdString();
+    EXPECT_EQ(result.fError, QString()) << name.toStdString();
+    EXPECT_GT(buffer.FrameCount(), 0) << name.toStdString();
+    EXPECT_LT(buffer.FrameCount(), 2 * 44100 + 1) << name.toStdString();
+    const QByteArray expected = FfmpegS16(file(name));
+    if (name != "damaged.mp3") {
+      EXPECT_TRUE(ReadAllFrames(buffer) == expected) << name.toStdString();
+    } else {
+      // A damaged header can turn one frame mono; the command line rebuilds
+      // its filters there and its samples drift from ours by a few frames.
+      EXPECT_NEAR(buffer.FrameCount(), expected.size() / 4, 200);
+    }
+  }
+}
+
+TEST_F(LoadBufferTest, UnknownDurationIsZeroAndTheFramesStillLoad) {
+  // Matroska written to a pipe carries no duration.
+  const QByteArray stream =
+      RunFfmpeg({"-f", "lavfi", "-i", "sine=f=300:d=1", "-c:a", "flac", "-f", "matroska", "pipe:"});
+  WriteFile(file("stream.mkv"), stream);
+  tSoundBufferC buffer;
+  const tLoadResultR result = LoadThroughLoader(file("stream.mkv"), buffer);
+  EXPECT_EQ(result.fError, QString());
+  EXPECT_EQ(result.fDuration, 0);
+  EXPECT_EQ(buffer.FrameCount(), 44100);
+}
+
+TEST_F(LoadBufferTest, ATrackLongerThanTheFrameCounterIsRefusedClearly) {
+  // The counters are 32-bit; a buffer with a small limit stands for a track
+  // of more than 2^31 frames (13.5 hours at 44.1 kHz).
+  WriteWav(file("declared.wav"), 8000, 1, 16, NoiseBytes(2 * 8000, 3));
+  {
+    tSoundBufferC buffer(1024, 5000);
+    const tLoadResultR result = LoadThroughLoader(file("declared.wav"), buffer);
+    EXPECT_TRUE(result.fError.contains("too long")) << result.fError.toStdString();
+    EXPECT_EQ(buffer.FrameCount(), 0); // refused before decoding
+  }
+  // Without a declared length the limit is met while decoding: the frames
+  // that fit stay, and the load says it is incomplete.
+  WriteFile(file("stream.mkv"), RunFfmpeg({"-f", "lavfi", "-i", "sine=d=1", "-c:a", "flac", "-f",
+                                           "matroska", "pipe:"}));
+  tSoundBufferC buffer(1024, 5000);
+  const tLoadResultR result = LoadThroughLoader(file("stream.mkv"), buffer);
+  EXPECT_TRUE(result.fError.contains("too long")) << result.fError.toStdString();
+  EXPECT_GT(buffer.FrameCount(), 0);
+  EXPECT_LE(buffer.FrameCount(), 5000);
+}
+
+TEST_F(LoadBufferTest, AFileWithoutFramesCompletesWithAnError) {
+  WriteWav(file("silent.wav"), 44100, 2, 16, QByteArray());
+  tSoundBufferC buffer;
+  const tLoadResultR result = LoadThroughLoader(file("silent.wav"), buffer);
+  ASSERT_TRUE(result.fStarted);
+  EXPECT_FALSE(result.fError.isEmpty());
+  EXPECT_EQ(buffer.FrameCount(), 0);
+}
+
+TEST_F(LoadBufferTest, DestroyingTheLoaderMidThreadStopsIt) {
+  const QString path = file("long.wav");
+  WriteWav(path, 44100, 2, 16, NoiseBytes(44100 * 4 * 20, 4));
+  class tViewC final : public tSoundLoadViewI {
+  public:
+    QString fFile;
+    bool fCompleted = false;
+    QString Filename() const override { return fFile; }
+    void SetDuration(int) override {}
+    void LoadCompleted(const QString &) override { fCompleted = true; }
+  } view;
+  view.fFile = path;
+  tSoundBufferC buffer;
+  {
+    tLoadBufferC loader(view, buffer);
+    QThread::msleep(5);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view.fCompleted);
+  EXPECT_LT(buffer.FrameCount(), 20 * 44100);
+  // A finished loader destroyed before its completion arrives drops it.
+  {
+    tLoadBufferC loader(view, buffer);
+    while (!loader.Done())
+      QThread::msleep(1);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view.fCompleted);
+  EXPECT_EQ(buffer.FrameCount(), 20 * 44100);
+}
