@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -118,26 +120,40 @@ const std::vector<tEntryR> &Entries() {
   return entries;
 }
 
+// Thread CPU time: on a machine shared with other work the wall clock
+// mostly measures the waiting.
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1.0e6;
+}
+
 void Measure(const tEntryR &rEntry, bool rFast) {
   const IFrameProducerP p = rEntry.fMake(rFast);
   const int start = p->GetStartTime(), stop = p->GetStopTime();
   QImage frame;
   p->GetFrame(start, frame); // warm caches and one-time set-up
-  std::vector<double> ms;
+  std::vector<double> ms, cpu;
   constexpr int kFrames = 90;
   for (int pass = 0; pass < 2; ++pass)
     for (int i = 0; i < kFrames; ++i) {
       const int t = start + int((long long)(stop - start) * i / (kFrames - 1));
+      const double c0 = ThreadCpuMs();
       const auto t0 = std::chrono::steady_clock::now();
       p->GetFrame(t, frame);
       const auto t1 = std::chrono::steady_clock::now();
+      cpu.push_back(ThreadCpuMs() - c0);
       ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
-  std::sort(ms.begin(), ms.end());
-  const double median = ms[ms.size() / 2];
-  const double p99 = ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.99))];
-  std::printf("%-40s %-8s median %7.2f ms   p99 %7.2f ms\n", rEntry.fName,
-              rFast ? "fast" : "quality", median, p99);
+  auto percentile = [](std::vector<double> &rValues, double rFraction) {
+    std::sort(rValues.begin(), rValues.end());
+    return rValues[std::min(rValues.size() - 1, std::size_t(double(rValues.size()) * rFraction))];
+  };
+  const double median = percentile(ms, 0.5), p99 = percentile(ms, 0.99);
+  const double cpuMedian = percentile(cpu, 0.5), cpuP99 = percentile(cpu, 0.99);
+  std::printf(
+      "%-40s %-8s median %7.2f ms   p99 %7.2f ms   cpu median %7.2f ms   cpu p99 %7.2f ms\n",
+      rEntry.fName, rFast ? "fast" : "quality", median, p99, cpuMedian, cpuP99);
 }
 
 } // namespace
@@ -146,8 +162,11 @@ int main(int argc, char **argv) {
   QGuiApplication app(argc, argv);
   LoadShapeMasks();
   std::printf("per-frame time at %dx%d\n", kW, kH);
+  // An optional argument keeps only the entries whose name contains it.
+  const char *only = argc > 1 ? argv[argc - 1] : nullptr;
   for (const tEntryR &entry : Entries())
-    for (bool fast : {true, false})
-      Measure(entry, fast);
+    if (!only || std::strstr(entry.fName, only))
+      for (bool fast : {true, false})
+        Measure(entry, fast);
   return 0;
 }
