@@ -23,7 +23,9 @@ QJsonObject tAlphaTransitionC::SettingsJson() const {
 }
 
 std::unique_ptr<tTransitionC> tAlphaTransitionC::Clone() const {
-  return std::make_unique<tAlphaTransitionC>(*this);
+  auto copy = std::make_unique<tAlphaTransitionC>(*this);
+  copy->fEvent = nullptr; // the new owner's setter sets it
+  return copy;
 }
 
 IFrameProducerP tAlphaTransitionC::CreateProducer(int rStart, int rStop, int rWidth, int rHeight,

@@ -38,7 +38,9 @@ QJsonObject tShapeTransitionC::SettingsJson() const {
 }
 
 std::unique_ptr<tTransitionC> tShapeTransitionC::Clone() const {
-  return std::make_unique<tShapeTransitionC>(*this);
+  auto copy = std::make_unique<tShapeTransitionC>(*this);
+  copy->fEvent = nullptr; // the new owner's setter sets it
+  return copy;
 }
 
 IFrameProducerP tShapeTransitionC::CreateProducer(int rStart, int rStop, int rWidth, int rHeight,

@@ -37,7 +37,9 @@ QJsonObject tSpinTransitionC::SettingsJson() const {
 }
 
 std::unique_ptr<tTransitionC> tSpinTransitionC::Clone() const {
-  return std::make_unique<tSpinTransitionC>(*this);
+  auto copy = std::make_unique<tSpinTransitionC>(*this);
+  copy->fEvent = nullptr; // the new owner's setter sets it
+  return copy;
 }
 
 IFrameProducerP tSpinTransitionC::CreateProducer(int rStart, int rStop, int rWidth, int rHeight,
