@@ -116,16 +116,19 @@ TEST(KenBurnsFrameProducer, QualityKeepsTheGeometryOfTheFastPath) {
 
 TEST(KenBurnsFrameProducer, WindowOutsideThePhotoIsWhite) {
   // Centred on the photo's left edge: the left half of the cut-out is white.
-  const auto descriptor =
-      std::make_shared<const tDescriptorC>(tDescriptorC{0, 240, 1.0, 0, 240, 1.0});
-  const QImage photo = RampPhoto(640, 480);
-  for (const bool fast : {true, false}) {
-    const tKenBurnsFrameProducerC producer(photo, descriptor, 0, 1000, kW, kH, fast);
-    const QImage frame = Frame(producer, 0);
-    EXPECT_EQ(frame.pixel(10, 240), qRgb(255, 255, 255)) << fast;
-    EXPECT_EQ(frame.pixel(318, 100), qRgb(255, 255, 255)) << fast;
-    EXPECT_NE(frame.pixel(322, 100), qRgb(255, 255, 255)) << fast;
-    EXPECT_NEAR(qRed(frame.pixel(639, 240)), 319 / 4, 1) << fast;
+  // The larger photo is reduced once for the quality path.
+  for (const int scale : {1, 2}) {
+    const auto descriptor = std::make_shared<const tDescriptorC>(
+        tDescriptorC{0, 240 * scale, 1.0, 0, 240 * scale, 1.0});
+    const QImage photo = RampPhoto(640 * scale, 480 * scale);
+    for (const bool fast : {true, false}) {
+      const tKenBurnsFrameProducerC producer(photo, descriptor, 0, 1000, kW, kH, fast);
+      const QImage frame = Frame(producer, 0);
+      EXPECT_EQ(frame.pixel(10, 240), qRgb(255, 255, 255)) << fast << scale;
+      EXPECT_EQ(frame.pixel(318, 100), qRgb(255, 255, 255)) << fast << scale;
+      EXPECT_NE(frame.pixel(322, 100), qRgb(255, 255, 255)) << fast << scale;
+      EXPECT_NEAR(qRed(frame.pixel(639, 240)), (319 * scale / 4) % 256, 1) << fast << scale;
+    }
   }
 }
 
