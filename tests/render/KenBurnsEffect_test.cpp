@@ -202,7 +202,8 @@ TEST(KenBurnsDescriptor, RandomWindowStaysInsideThePhotoForManySeeds) {
       ASSERT_LE(d->StartZoom, 0.99);
       ASSERT_GE(d->StopZoom, 0.65);
       ASSERT_LE(d->StopZoom, 0.99);
-      const tKenBurnsFrameProducerC producer(photo, d, 0, 1000, 640, 480, false);
+      // Fast mode: the same window, without the quality path's one-time reduction.
+      const tKenBurnsFrameProducerC producer(photo, d, 0, 1000, 640, 480, true);
       for (int t = 0; t <= 1000; t += 50) {
         const QRect window = producer.WindowAt(t);
         if (size.width() < 4 || size.height() < 4)
