@@ -1,0 +1,305 @@
+// Encoder benchmark: a 60-second project of 20 photos of 4000x3000, pan and
+// zoom on every photo and dissolves between them, written at the local
+// profile (WMV2 640x480 30 fps 1000 kbit/s + WMA 2 128 kbit/s in ASF).
+// Beside it, in the same run and on the same photos and music:
+//  (a) FFmpeg's command line making a comparable slideshow its fastest way
+//      (photos scaled to 1024x768 first, then zoompan at 640x480/30 fps and
+//      0.5 s xfades, same codecs and rates);
+//  (b) FFmpeg encoding 60 s of ready 640x480 frames with the same settings,
+//      the encoder's lower bound.
+// Prints seconds of video per wall second and the ratios.
+//   encode_bench [--keep DIR]
+
+#include "cli/ProjectLoading.h"
+#include "output/Encoder.h"
+#include "project/Project.h"
+#include "render/content/Content.h"
+#include "render/content/ContentMediaProvider.h"
+#include "render/content/Overlays.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+// The CLI's project loader (photos into the cache, music into the buffer)
+// is not in a library; the benchmark compiles it in.
+#include "../src/cli/ProjectLoading.cpp"
+
+namespace {
+
+constexpr int cPhotos = 20, cSeconds = 60, cRate = 44100, cPhotoMs = 3000;
+
+void MakePhotos(const QString &rDir) {
+  QImage photo(4000, 3000, QImage::Format_RGB32);
+  for (int i = 0; i < cPhotos; ++i) {
+    QPainter p(&photo);
+    QLinearGradient sky(0, 0, 4000, 3000);
+    sky.setColorAt(0, QColor::fromHsv(i * 37 % 360, 160, 250));
+    sky.setColorAt(1, QColor::fromHsv((i * 37 + 120) % 360, 200, 90));
+    p.fillRect(photo.rect(), sky);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int k = 0; k < 40; ++k) {
+      p.setBrush(QColor::fromHsv((i * 53 + k * 29) % 360, 180, 230));
+      p.setPen(Qt::NoPen);
+      const int x = (k * 977 + i * 311) % 4000, y = (k * 613 + i * 157) % 3000;
+      p.drawEllipse(QPoint(x, y), 60 + (k * 37) % 300, 60 + (k * 53) % 300);
+    }
+    p.end();
+    photo.save(QString("%1/p%2.jpg").arg(rDir).arg(i, 2, 10, QChar('0')), "JPG", 88);
+  }
+}
+
+// 60 s of 16-bit stereo at 44100 Hz: a kick every 500 ms over a low tone.
+void MakeMusic(const QString &rPath) {
+  const int frames = cRate * cSeconds;
+  QByteArray data(frames * 4, Qt::Uninitialized);
+  auto *out = reinterpret_cast<int16_t *>(data.data());
+  for (int i = 0; i < frames; ++i) {
+    const double t = double(i) / cRate, beat = std::fmod(t, 0.5);
+    const double v = 0.6 * std::sin(2 * M_PI * 55 * beat) * std::exp(-8 * beat) +
+                     0.15 * std::sin(2 * M_PI * 220 * t);
+    out[2 * i] = out[2 * i + 1] = int16_t(std::lround(30000 * v));
+  }
+  QFile file(rPath);
+  file.open(QIODevice::WriteOnly);
+  auto u32 = [&](quint32 v) { file.write(reinterpret_cast<const char *>(&v), 4); };
+  auto u16 = [&](quint16 v) { file.write(reinterpret_cast<const char *>(&v), 2); };
+  file.write("RIFF");
+  u32(36 + data.size());
+  file.write("WAVEfmt ");
+  u32(16);
+  u16(1);
+  u16(2);
+  u32(cRate);
+  u32(cRate * 4);
+  u16(4);
+  u16(16);
+  file.write("data");
+  u32(data.size());
+  file.write(data);
+}
+
+void MakeProject(const QString &rDir) {
+  QStringList lines{"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>",
+                    "<CorvestaProject>",
+                    "\t<Content>",
+                    "\t\t<MusicFile>music.wav</MusicFile>",
+                    "\t\t<Start>0</Start>",
+                    QString("\t\t<Stop>%1</Stop>").arg(cSeconds * 1000),
+                    "\t\t<FadeIn>0</FadeIn>",
+                    "\t\t<FadeOut>0</FadeOut>",
+                    "\t</Content>",
+                    "\t<Events>"};
+  for (int i = 0; i < cPhotos; ++i) {
+    // Pans right and left with zooms in and out, in turn.
+    lines << "\t\t<Event type=\"photo\">" << QString("\t\t\t<Time>%1</Time>").arg(i * cPhotoMs)
+          << "\t\t\t<Rotate>0</Rotate>"
+          << QString("\t\t\t<File>p%1.jpg</File>").arg(i, 2, 10, QChar('0'))
+          << "\t\t\t<Effect type=\"ken_burns\">"
+          << QString("\t\t\t\t<Direction>%1</Direction>").arg(i % 2)
+          << QString("\t\t\t\t<Zoom>%1</Zoom>").arg(1 + (i / 2) % 2) << "\t\t\t\t<Random>0</Random>"
+          << "\t\t\t</Effect>";
+    if (i > 0)
+      lines << "\t\t\t<Transition type=\"alpha_dissolve\"/>";
+    lines << "\t\t</Event>";
+  }
+  lines << "\t</Events>"
+        << "</CorvestaProject>";
+  QFile file(rDir + "/bench.cpf");
+  file.open(QIODevice::WriteOnly);
+  file.write(lines.join("\r\n").toLatin1() + "\r\n");
+}
+
+// Runs ffmpeg quietly; returns the wall seconds, or -1 when it failed.
+double RunFfmpeg(const QStringList &rArgs, const QString &rDir) {
+  QProcess process;
+  process.setWorkingDirectory(rDir);
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  QElapsedTimer clock;
+  clock.start();
+  process.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + rArgs);
+  if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+    std::fprintf(stderr, "ffmpeg failed: %s\n", process.readAll().constData());
+    return -1;
+  }
+  return clock.nsecsElapsed() / 1e9;
+}
+
+// (a): the photos scaled to 1024x768 first, then one filter graph.
+double FfmpegSlideshow(const QString &rDir, double &rScaleSeconds) {
+  QDir().mkpath(rDir + "/small");
+  QElapsedTimer clock;
+  clock.start();
+  for (int i = 0; i < cPhotos; ++i) {
+    const QString name = QString("p%1.jpg").arg(i, 2, 10, QChar('0'));
+    if (RunFfmpeg({"-i", name, "-vf", "scale=1024:768", "-q:v", "3", "small/" + name}, rDir) < 0)
+      return -1;
+  }
+  rScaleSeconds = clock.nsecsElapsed() / 1e9;
+
+  const int clipFrames = 105; // 3.5 s at 30 fps: 3 s plus the 0.5 s overlap
+  QStringList args;
+  QString graph;
+  for (int i = 0; i < cPhotos; ++i) {
+    args << "-i" << QString("small/p%1.jpg").arg(i, 2, 10, QChar('0'));
+    const QString zoom = (i / 2) % 2 ? QString("1.2-0.2*on/%1").arg(clipFrames)
+                                     : QString("1+0.2*on/%1").arg(clipFrames);
+    const QString x = i % 2 ? QString("(iw-iw/zoom)*(1-on/%1)").arg(clipFrames)
+                            : QString("(iw-iw/zoom)*on/%1").arg(clipFrames);
+    graph += QString("[%1:v]zoompan=z='%2':x='%3':y='(ih-ih/zoom)/2':d=%4:s=640x480:fps=30,"
+                     "format=yuv420p[s%1];")
+                 .arg(i)
+                 .arg(zoom, x)
+                 .arg(clipFrames);
+  }
+  QString last = "s0";
+  for (int i = 1; i < cPhotos; ++i) {
+    const QString out = i == cPhotos - 1 ? "v" : QString("x%1").arg(i);
+    graph += QString("[%1][s%2]xfade=transition=fade:duration=0.5:offset=%3[%4]%5")
+                 .arg(last)
+                 .arg(i)
+                 .arg(i * cPhotoMs / 1000.0 - 0.0, 0, 'f', 1)
+                 .arg(out, i == cPhotos - 1 ? "" : ";");
+    last = out;
+  }
+  args << "-i"
+       << "music.wav"
+       << "-filter_complex" << graph << "-map"
+       << "[v]"
+       << "-map" << QString("%1:a").arg(cPhotos) << "-t" << QString::number(cSeconds) << "-c:v"
+       << "wmv2"
+       << "-b:v"
+       << "1000k"
+       << "-g"
+       << "120"
+       << "-c:a"
+       << "wmav2"
+       << "-b:a"
+       << "128k"
+       << "-ar"
+       << "44100"
+       << "-ac"
+       << "2"
+       << "ffmpeg_a.wmv";
+  const double slideshow = RunFfmpeg(args, rDir);
+  return slideshow < 0 ? -1 : rScaleSeconds + slideshow;
+}
+
+// (b): 60 s of ready frames. Five seconds of raw 640x480 frames (taken from
+// the slideshow), read five times from memory, plus the music.
+double FfmpegEncodeOnly(const QString &rDir) {
+  if (RunFfmpeg({"-i", "ffmpeg_a.wmv", "-t", "5", "-an", "-f", "rawvideo", "-pix_fmt", "yuv420p",
+                 "frames.yuv"},
+                rDir) < 0)
+    return -1;
+  return RunFfmpeg({"-f",           "rawvideo",  "-pix_fmt",    "yuv420p",
+                    "-s",           "640x480",   "-r",          "30",
+                    "-stream_loop", "-1",        "-i",          "frames.yuv",
+                    "-i",           "music.wav", "-t",          QString::number(cSeconds),
+                    "-c:v",         "wmv2",      "-b:v",        "1000k",
+                    "-g",           "120",       "-c:a",        "wmav2",
+                    "-b:a",         "128k",      "-ar",         "44100",
+                    "-ac",          "2",         "ffmpeg_b.wmv"},
+                   rDir);
+}
+
+double EncodeOurs(tLoadedProjectC &rLoaded, const QString &rFile, bool rAhead, int &rFrames) {
+  std::unique_ptr<tContentC> content = rLoaded.Project().BuildContent(eLarge, 0, cSeconds * 1000);
+  auto provider = std::make_shared<tContentMediaProviderC>(*content, OverlayImage(640, 480));
+  tEncoderC encoder(true);
+  encoder.fFileName = rFile;
+  encoder.fProvider = provider;
+  encoder.fRenderAhead = rAhead;
+  QElapsedTimer clock;
+  clock.start();
+  encoder.Encode();
+  rFrames = encoder.FramesWritten();
+  return clock.nsecsElapsed() / 1e9;
+}
+
+double RenderOnly(tLoadedProjectC &rLoaded) {
+  std::unique_ptr<tContentC> content = rLoaded.Project().BuildContent(eLarge, 0, cSeconds * 1000);
+  const tContentMediaProviderC provider(*content, OverlayImage(640, 480));
+  QImage frame;
+  QElapsedTimer clock;
+  clock.start();
+  const int frames = tEncoderC::FrameCountFor(provider.GetSampleCount(), cRate, 30);
+  for (int k = 0; k < frames; ++k)
+    provider.GetFrame(tEncoderC::FrameTime(tEncoderC::SoundEndOfFrame(k - 1, cRate, 30), cRate),
+                      frame);
+  return clock.nsecsElapsed() / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  av_log_set_level(AV_LOG_ERROR);
+  QTemporaryDir temp;
+  QString dir = temp.path();
+  const int keep = app.arguments().indexOf("--keep");
+  if (keep > 0 && keep + 1 < app.arguments().size()) {
+    dir = app.arguments()[keep + 1];
+    QDir().mkpath(dir);
+  }
+  qputenv("VANTOREL_HOME", (dir + "/home").toLocal8Bit());
+  QDir().mkpath(dir + "/home");
+
+  std::printf("encode_bench: %d s, %d photos of 4000x3000, pan and zoom on every photo, "
+              "dissolves; local profile (wmv2 640x480 30 fps 1000k + wmav2 128k, ASF); "
+              "%d cores\n",
+              cSeconds, cPhotos, QThread::idealThreadCount());
+  std::fflush(stdout);
+  MakePhotos(dir);
+  MakeMusic(dir + "/music.wav");
+  MakeProject(dir);
+
+  QElapsedTimer clock;
+  clock.start();
+  tLoadedProjectC loaded(dir + "/bench.cpf");
+  std::printf("  loading the project's photos and music  %6.2f s (not counted below)\n",
+              clock.nsecsElapsed() / 1e9);
+  std::fflush(stdout);
+
+  int frames = 0;
+  const double ahead = EncodeOurs(loaded, dir + "/ours.wmv", true, frames);
+  std::printf("  vantorel, next frame rendered ahead      %6.2f s  %5.2f s of video per second  "
+              "(%d frames)\n",
+              ahead, cSeconds / ahead, frames);
+  std::fflush(stdout);
+  const double sequential = EncodeOurs(loaded, dir + "/ours_seq.wmv", false, frames);
+  std::printf("  vantorel, sequential                     %6.2f s  %5.2f s of video per second\n",
+              sequential, cSeconds / sequential);
+  const double render = RenderOnly(loaded);
+  std::printf("  vantorel, rendering the frames only      %6.2f s\n", render);
+  std::fflush(stdout);
+
+  double scale = 0;
+  const double a = FfmpegSlideshow(dir, scale);
+  std::printf("  (a) ffmpeg slideshow, scale + zoompan    %6.2f s  %5.2f s of video per second  "
+              "(scaling %.2f s)\n",
+              a, a > 0 ? cSeconds / a : 0.0, scale);
+  const double b = a > 0 ? FfmpegEncodeOnly(dir) : -1;
+  std::printf("  (b) ffmpeg encoding ready frames         %6.2f s  %5.2f s of video per second\n",
+              b, b > 0 ? cSeconds / b : 0.0);
+  if (a > 0 && b > 0) {
+    std::printf("  vantorel / (b) = %.2f (aim: at most 1.25)\n", ahead / b);
+    std::printf("  (a) / vantorel = %.2f (aim: at least 2.5)\n", a / ahead);
+  }
+  return 0;
+}
