@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -134,7 +135,7 @@ void DrawSpunMover(const QImage &rMover, double rScale, double rAngle, QImage &r
   // A pixel of the level covers k x k pixels of the mover.
   const double k = double(1 << halvings);
 
-  const double rad = rAngle * M_PI / 180.0;
+  const double rad = rAngle * std::numbers::pi / 180.0;
   const double c = std::cos(rad), sn = std::sin(rad);
   const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0;
 
@@ -158,7 +159,7 @@ void DrawSpunMover(const QImage &rMover, double rScale, double rAngle, QImage &r
     return;
 
   // Inverse map into the chosen level, in 16.16 fixed point:
-  // u = (cx + 0.5) / k - 0.5 + (c dx - s dy) / (scale k), v likewise.
+  // u = (cx + 0.5) / k - 0.5 + (cos dx - sin dy) / (scale k), v likewise.
   const double inv = 1.0 / (rScale * k);
   const double ux = c * inv, uy = -sn * inv;
   const double vx = sn * inv, vy = c * inv;
