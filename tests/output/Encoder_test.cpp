@@ -168,6 +168,8 @@ TEST_P(EncoderProfiles, WritesTheProfilesStreams) {
   EXPECT_EQ(a.fCodec, c.fAudioCodec);
   EXPECT_EQ(a.fSampleRate, 44100);
   EXPECT_EQ(a.fChannels, 2);
+  if (QString(c.fFormat) == "asf")
+    EXPECT_EQ(a.fBitRate, c.fLocal ? 128000 : 64000);
 
   // The video is as long as the sound, to within one frame; the audio holds
   // the whole sound, padded by at most one codec frame at its end.
