@@ -1,6 +1,7 @@
 #include "render/kinds/TextOverlayProducer.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
@@ -88,7 +89,13 @@ tTextOverlayProducerC::tTextOverlayProducerC(int rStart, int rStop, int rWidth, 
     break;
   }
   const int boxWidth = fWidth - 10;
-  fTextSprite = RenderTextBlock(fText, CaptionFont(FontPoints(fSize, fWidth)), boxWidth);
+  // Fonts exist only under a GUI application (the offscreen platform will
+  // do); without one the caption would abort the program, so only the band
+  // is drawn and the omission is logged.
+  if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+    fTextSprite = RenderTextBlock(fText, CaptionFont(FontPoints(fSize, fWidth)), boxWidth);
+  else if (!fText.isEmpty())
+    qWarning("text overlay: no QGuiApplication, caption not drawn");
   // The block centred in the text box (div discards the remainder, towards
   // zero, also when the block is taller than the box and overflows it).
   const int tw = fTextSprite.width();
