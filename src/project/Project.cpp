@@ -18,7 +18,8 @@ constexpr int kLoaderThreads = 10;
 constexpr int kLoadTimerInterval = 500;
 
 QImage LoadLoadingImage() {
-  InitProjectResources();
+  static const bool registered = (InitProjectResources(), true);
+  (void)registered;
   QImage image(QStringLiteral(":/project/loading.png"));
   if (image.isNull())
     return {};

@@ -115,4 +115,15 @@ TEST(JpegIsComplete, FollowsTheMarkersToTheEnd) {
        {qsizetype(2), qsizetype(10), jpeg.size() / 3, jpeg.size() - 2, jpeg.size() - 1})
     EXPECT_FALSE(JpegIsComplete(jpeg.left(cut))) << cut;
   EXPECT_FALSE(JpegIsComplete(QByteArray("GIF89a")));
+  // Progressive files have several scans with tables between them.
+  QByteArray progressive;
+  {
+    QBuffer buffer(&progressive);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(MakePicture(300, 200)));
+  }
+  EXPECT_TRUE(JpegIsComplete(progressive));
+  EXPECT_FALSE(JpegIsComplete(progressive.left(progressive.size() * 2 / 3)));
 }
