@@ -28,6 +28,7 @@
 #include <QThread>
 #include <cmath>
 #include <cstdio>
+#include <sys/resource.h>
 #include <vector>
 
 extern "C" {
@@ -41,6 +42,16 @@ extern "C" {
 namespace {
 
 constexpr int cPhotos = 20, cSeconds = 60, cRate = 44100, cPhotoMs = 3000;
+
+// CPU seconds (user + system) of this process or of its waited-for children:
+// on a busy machine these say more than wall time.
+double CpuSeconds(int rWho) {
+  rusage usage{};
+  getrusage(rWho, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+double gLastCpu = 0; // CPU seconds of the last measured step
 
 void MakePhotos(const QString &rDir) {
   QImage photo(4000, 3000, QImage::Format_RGB32);
@@ -130,11 +141,13 @@ double RunFfmpeg(const QStringList &rArgs, const QString &rDir) {
   process.setProcessChannelMode(QProcess::MergedChannels);
   QElapsedTimer clock;
   clock.start();
+  const double cpu = CpuSeconds(RUSAGE_CHILDREN);
   process.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + rArgs);
   if (!process.waitForFinished(-1) || process.exitCode() != 0) {
     std::fprintf(stderr, "ffmpeg failed: %s\n", process.readAll().constData());
     return -1;
   }
+  gLastCpu = CpuSeconds(RUSAGE_CHILDREN) - cpu;
   return clock.nsecsElapsed() / 1e9;
 }
 
@@ -225,7 +238,9 @@ double EncodeOurs(tLoadedProjectC &rLoaded, const QString &rFile, bool rAhead, i
   encoder.fRenderAhead = rAhead;
   QElapsedTimer clock;
   clock.start();
+  const double cpu = CpuSeconds(RUSAGE_SELF);
   encoder.Encode();
+  gLastCpu = CpuSeconds(RUSAGE_SELF) - cpu;
   rFrames = encoder.FramesWritten();
   return clock.nsecsElapsed() / 1e9;
 }
@@ -236,10 +251,12 @@ double RenderOnly(tLoadedProjectC &rLoaded) {
   QImage frame;
   QElapsedTimer clock;
   clock.start();
+  const double cpu = CpuSeconds(RUSAGE_SELF);
   const int frames = tEncoderC::FrameCountFor(provider.GetSampleCount(), cRate, 30);
   for (int k = 0; k < frames; ++k)
     provider.GetFrame(tEncoderC::FrameTime(tEncoderC::SoundEndOfFrame(k - 1, cRate, 30), cRate),
                       frame);
+  gLastCpu = CpuSeconds(RUSAGE_SELF) - cpu;
   return clock.nsecsElapsed() / 1e9;
 }
 
@@ -278,28 +295,39 @@ int main(int argc, char *argv[]) {
 
   int frames = 0;
   const double ahead = EncodeOurs(loaded, dir + "/ours.wmv", true, frames);
+  const double aheadCpu = gLastCpu;
   std::printf("  vantorel, next frame rendered ahead      %6.2f s  %5.2f s of video per second  "
-              "(%d frames)\n",
-              ahead, cSeconds / ahead, frames);
+              "cpu %6.2f s  (%d frames)\n",
+              ahead, cSeconds / ahead, aheadCpu, frames);
   std::fflush(stdout);
   const double sequential = EncodeOurs(loaded, dir + "/ours_seq.wmv", false, frames);
-  std::printf("  vantorel, sequential                     %6.2f s  %5.2f s of video per second\n",
-              sequential, cSeconds / sequential);
+  std::printf("  vantorel, sequential                     %6.2f s  %5.2f s of video per second  "
+              "cpu %6.2f s\n",
+              sequential, cSeconds / sequential, gLastCpu);
   const double render = RenderOnly(loaded);
-  std::printf("  vantorel, rendering the frames only      %6.2f s\n", render);
+  std::printf("  vantorel, rendering the frames only      %6.2f s                               "
+              "cpu %6.2f s\n",
+              render, gLastCpu);
   std::fflush(stdout);
 
   double scale = 0;
+  const double childCpu = CpuSeconds(RUSAGE_CHILDREN);
   const double a = FfmpegSlideshow(dir, scale);
+  const double aCpu = CpuSeconds(RUSAGE_CHILDREN) - childCpu;
   std::printf("  (a) ffmpeg slideshow, scale + zoompan    %6.2f s  %5.2f s of video per second  "
-              "(scaling %.2f s)\n",
-              a, a > 0 ? cSeconds / a : 0.0, scale);
+              "cpu %6.2f s  (scaling %.2f s)\n",
+              a, a > 0 ? cSeconds / a : 0.0, aCpu, scale);
   const double b = a > 0 ? FfmpegEncodeOnly(dir) : -1;
-  std::printf("  (b) ffmpeg encoding ready frames         %6.2f s  %5.2f s of video per second\n",
-              b, b > 0 ? cSeconds / b : 0.0);
+  const double bCpu = gLastCpu;
+  std::printf("  (b) ffmpeg encoding ready frames         %6.2f s  %5.2f s of video per second  "
+              "cpu %6.2f s\n",
+              b, b > 0 ? cSeconds / b : 0.0, bCpu);
   if (a > 0 && b > 0) {
-    std::printf("  vantorel / (b) = %.2f (aim: at most 1.25)\n", ahead / b);
-    std::printf("  (a) / vantorel = %.2f (aim: at least 2.5)\n", a / ahead);
+    std::printf("  wall: vantorel / (b) = %.2f (aim: at most 1.25), (a) / vantorel = %.2f (aim: at "
+                "least 2.5)\n",
+                ahead / b, a / ahead);
+    std::printf("  cpu:  vantorel / (b) = %.2f, (a) / vantorel = %.2f\n", aheadCpu / bCpu,
+                aCpu / aheadCpu);
   }
   return 0;
 }
