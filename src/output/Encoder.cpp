@@ -76,8 +76,8 @@ void tEncoderC::Encode() {
   const int channels = provider.GetChannels();
   if (rate <= 0 || fps <= 0)
     throw std::runtime_error("Can't configure ASF writer. - 22 - 16");
-  const double spf = double(rate) / fps;
-  const int block = int(std::lround(spf));
+  // spf = rate / fps sample frames a frame; rounded, it is the block length.
+  const int block = int(RoundDiv(rate, fps));
   fWriter->StartAudio(bits, channels, rate, block);
   fWriter->StartVideo(provider.GetWidth(), provider.GetHeight(), fps);
 
