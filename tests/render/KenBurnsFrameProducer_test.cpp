@@ -51,9 +51,10 @@ QImage Frame(const IFrameProducer &rProducer, int rTime) {
 // How many frame pixels of row rY are black, counting grey as a fraction:
 // the edge's position with sub-pixel precision.
 double DarkColumns(const QImage &rFrame, int rY) {
+  const auto *line = reinterpret_cast<const QRgb *>(rFrame.constScanLine(rY));
   double dark = 0.0;
   for (int x = 0; x < rFrame.width(); ++x)
-    dark += (255 - qRed(rFrame.pixel(x, rY))) / 255.0;
+    dark += (255 - qRed(line[x])) / 255.0;
   return dark;
 }
 
@@ -133,21 +134,26 @@ TEST(KenBurnsFrameProducer, WindowOutsideThePhotoIsWhite) {
 }
 
 TEST(KenBurnsFrameProducer, QualitySlowPanAdvancesEvenlyEveryFrame) {
-  // 114 photo pixels in 10 s: 0.38 photo (0.27 frame) pixels per frame at
-  // 30 fps. The rounded window moves by 0 or 1 photo pixel per frame; the
-  // quality path must glide.
+  // A pan across a 1024 x 683 photo (centre 455 -> 569 in 10 s, window 0.8
+  // of the photo, inside it throughout) shown in a low strip of 640 x 48 to
+  // keep the test quick: 1.28 photo pixels per frame pixel, so 0.38 photo
+  // (0.3 frame) pixels per frame at 30 fps. The
+  // rounded window moves by 0 or 1 photo pixel per frame; the quality path
+  // must glide.
   const QImage photo = EdgePhoto(1024, 683, 500);
-  const double scale = 683.0 / 480.0;  // photo pixels per frame pixel
-  const double rate = 114.0 / 10000.0; // photo pixels per ms
+  const auto pan = std::make_shared<const tDescriptorC>(tDescriptorC{455, 341, 0.8, 569, 341, 0.8});
+  constexpr int kStripH = 48;
+  const double scale = 1024.0 * 0.8 / kW; // photo pixels per frame pixel
+  const double rate = 114.0 / 10000.0;    // photo pixels per ms
 
   auto worstStepError = [&](bool rFast) {
-    const auto producer = PanRight(photo, 10000, rFast);
+    const tKenBurnsFrameProducerC producer(photo, pan, 0, 10000, kW, kStripH, rFast);
     double worst = 0.0;
     double previous = 0.0;
     int previousTime = 0;
     for (int i = 0; i <= 90; ++i) {
       const int time = int(std::lround(i * 1000.0 / 30.0));
-      const double dark = DarkColumns(Frame(*producer, time), 240);
+      const double dark = DarkColumns(Frame(producer, time), kStripH / 2);
       if (i > 0) {
         const double expected = -(time - previousTime) * rate / scale;
         worst = std::max(worst, std::abs((dark - previous) - expected));
@@ -162,8 +168,8 @@ TEST(KenBurnsFrameProducer, QualitySlowPanAdvancesEvenlyEveryFrame) {
   EXPECT_GT(worstStepError(true), 0.3);
 
   // And the edge sits where the movement puts it.
-  const auto producer = PanRight(photo, 10000, false);
-  const double dark = DarkColumns(Frame(*producer, 5000), 240);
+  const tKenBurnsFrameProducerC producer(photo, pan, 0, 10000, kW, kStripH, false);
+  const double dark = DarkColumns(Frame(producer, 5000), kStripH / 2);
   EXPECT_NEAR(dark, kW / 2.0 + (500.0 - 512.0) / scale, 0.1);
 }
 
