@@ -371,9 +371,13 @@ void tVideoWriterC::PushPicture(const QImage &rPicture) {
   int rc = av_frame_make_writable(f);
   if (rc < 0)
     ThrowConfigure(rc);
+  // At the same size only the colours are converted and the chroma halved;
+  // this pair of flags does that in about half the time of the bicubic path.
+  const bool sameSize = picture.width() == f->width && picture.height() == f->height;
+  const int flags = sameSize ? SWS_FAST_BILINEAR | SWS_FULL_CHR_H_INP : SWS_BICUBIC;
   s.fScaler.reset(sws_getCachedContext(s.fScaler.release(), picture.width(), picture.height(),
                                        AV_PIX_FMT_RGB32, f->width, f->height, AV_PIX_FMT_YUV420P,
-                                       SWS_BICUBIC, nullptr, nullptr, nullptr));
+                                       flags, nullptr, nullptr, nullptr));
   if (!s.fScaler)
     ThrowConfigure(AVERROR(EINVAL));
   const uint8_t *src[1] = {picture.constBits()};
