@@ -215,3 +215,24 @@ TEST(SpinTransition, WritesAndReadsItsSettings) {
 }
 
 } // namespace
+
+namespace {
+TEST(SpinTransitionProducer, OddSizesAndTinyScalesGiveWholeFrames) {
+  for (const QSize size : {QSize(1, 1), QSize(3, 2), QSize(63, 47)})
+    for (int zoom : {0, 1})
+      for (int direction : {0, 1, 2}) {
+        tSpinTransitionC kind;
+        kind.fZoom = std::uint8_t(zoom);
+        kind.fDirection = std::uint8_t(direction);
+        const auto p = kind.CreateProducer(
+            0, 1000, size.width(), size.height(),
+            std::make_shared<tGradientProducerC>(size.width(), size.height()),
+            std::make_shared<tQuadrantProducerC>(size.width(), size.height()), true);
+        for (int t : {-5, 0, 1, 3, 17, 333, 500, 998, 999, 1000, 1200}) {
+          QImage img;
+          p->GetFrame(t, img);
+          ASSERT_EQ(img.size(), size) << t;
+        }
+      }
+}
+} // namespace
