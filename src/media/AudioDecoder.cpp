@@ -52,7 +52,9 @@ void copyLayout(AVChannelLayout &rTo, const AVChannelLayout &rFrom) {
 }
 } // namespace
 
-void ShowDecoderMessages(bool rShow) { av_log_set_level(rShow ? AV_LOG_INFO : AV_LOG_QUIET); }
+void ShowDecoderMessages(bool rShow) {
+  av_log_set_level(rShow ? AV_LOG_INFO : AV_LOG_QUIET);
+}
 
 struct tAudioDecoderC::tImplR {
   std::unique_ptr<AVFormatContext, tFormatCloseR> fFormat;

@@ -30,6 +30,6 @@ void LoadBeatMap(const QString &rPath, tIntegerListC<int> &rMarkers, tMessageBox
   try {
     readMarkers(rPath, rMarkers);
   } catch (const std::exception &error) {
-    (rMessages ? *rMessages : MessageBox()).ShowMessage(QString::fromUtf8(error.what()));
+    (rMessages ? *rMessages : CurrentMessageBox()).ShowMessage(QString::fromUtf8(error.what()));
   }
 }

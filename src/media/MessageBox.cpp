@@ -17,11 +17,11 @@ tStderrMessageBoxC gStderrBox;
 std::atomic<tMessageBoxI *> gBox{nullptr};
 } // namespace
 
-tMessageBoxI &MessageBox() {
+tMessageBoxI &CurrentMessageBox() {
   tMessageBoxI *box = gBox.load();
   return box ? *box : gStderrBox;
 }
 
-void SetMessageBox(tMessageBoxI *rBox) {
+void SetCurrentMessageBox(tMessageBoxI *rBox) {
   gBox.store(rBox);
 }

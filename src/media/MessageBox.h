@@ -12,6 +12,6 @@ public:
 };
 
 // The installed message box, or the stderr one when none is installed.
-tMessageBoxI &MessageBox();
+tMessageBoxI &CurrentMessageBox();
 // Installs rBox (not owned; nullptr restores the stderr one).
-void SetMessageBox(tMessageBoxI *rBox);
+void SetCurrentMessageBox(tMessageBoxI *rBox);

@@ -98,13 +98,12 @@ TEST(BeatMap, WithoutABoxTheInstalledOneShowsTheMessage) {
   tTempHomeC home;
   WriteFile(home.File("wrong.czm"), "<karaoke/>");
   tRecordC installed;
-  SetMessageBox(&installed);
+  SetCurrentMessageBox(&installed);
   tIntegerListC<int> list;
   LoadBeatMap(home.File("wrong.czm"), list);
-  SetMessageBox(nullptr);
+  SetCurrentMessageBox(nullptr);
   EXPECT_EQ(installed.fMessages, QStringList{"expected \"CadenzMap\" node, not found"});
-  EXPECT_EQ(&MessageBox(), &MessageBox()); // the stderr box is back
-  EXPECT_NE(&MessageBox(), static_cast<tMessageBoxI *>(&installed));
+  EXPECT_NE(&CurrentMessageBox(), static_cast<tMessageBoxI *>(&installed)); // stderr again
 }
 
 TEST(TrackFiles, LooksInTheMetadataFolderWithTheVariantSuffixRule) {

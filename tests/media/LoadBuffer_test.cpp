@@ -16,7 +16,8 @@
 namespace {
 // Two seconds of a tone over noise (so sample values vary), encoded once
 // per run in every compressed format, with FFmpeg's own decode of each.
-const QStringList cFormats = {"a.mp3", "a.wma", "a.flac", "a.ogg", "a.m4a"};
+// 24-bit and float WAV are delivered as 16-bit, converted as FFmpeg does.
+const QStringList cFormats = {"a.mp3", "a.wma", "a.flac", "a.ogg", "a.m4a", "a24.wav", "af.wav"};
 
 class LoadBufferTest : public ::testing::Test {
 protected:
@@ -34,7 +35,9 @@ protected:
                                   {"-c:a", "wmav2"},
                                   {"-c:a", "flac"},
                                   {"-c:a", "libvorbis"},
-                                  {"-c:a", "aac"}};
+                                  {"-c:a", "aac"},
+                                  {"-c:a", "pcm_s24le"},
+                                  {"-c:a", "pcm_f32le"}};
     QStringList encode = {"-f", "lavfi", "-i",
                           "sine=f=440:d=2,volume=0.6[a];anoisesrc=d=2:a=0.1:s=7[b];"
                           "[a][b]amix=inputs=2"};
