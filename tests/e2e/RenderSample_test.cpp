@@ -47,6 +47,11 @@ struct tRenderCaseR {
   int fWidth, fHeight, fFps;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const tRenderCaseR &rCase, std::ostream *rOut) {
+  *rOut << rCase.fName;
+}
+
 class RenderSample : public ::testing::TestWithParam<tRenderCaseR> {};
 
 TEST_P(RenderSample, WritesAPlayableVideo) {

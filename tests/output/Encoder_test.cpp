@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -132,6 +133,11 @@ struct tProfileCaseR {
   int fOutWidth, fOutHeight;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const tProfileCaseR &rCase, std::ostream *rOut) {
+  *rOut << rCase.fName;
+}
+
 class EncoderProfiles : public ::testing::TestWithParam<tProfileCaseR> {};
 
 TEST_P(EncoderProfiles, WritesTheProfilesStreams) {
@@ -203,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A white flash and a loud tone start at the same content time; in the file
 // they must land within one frame of each other.
-class EncoderSync : public ::testing::TestWithParam<std::tuple<bool, const char *>> {};
+class EncoderSync : public ::testing::TestWithParam<std::tuple<bool, std::string>> {};
 
 TEST_P(EncoderSync, PictureAndSoundStayTogether) {
   const auto [local, name] = GetParam();
@@ -214,7 +220,7 @@ TEST_P(EncoderSync, PictureAndSoundStayTogether) {
   provider->fHeight = local ? 480 : 270;
   provider->fSampleCount = 44100 * 3;
   provider->fFlashMs = 2000;
-  const QString file = dir.filePath(name);
+  const QString file = dir.filePath(QString::fromStdString(name));
   Encode(provider, file, local);
   const tMediaProbeR probe = ProbeMedia(file);
   ASSERT_GE(probe.fVideo.fFirstBright, 0);
@@ -226,9 +232,14 @@ TEST_P(EncoderSync, PictureAndSoundStayTogether) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, EncoderSync,
-                         ::testing::Values(std::make_tuple(true, "sync.wmv"),
-                                           std::make_tuple(false, "sync_upload.wmv"),
-                                           std::make_tuple(true, "sync.mp4")));
+                         ::testing::Values(std::make_tuple(true, std::string("sync.wmv")),
+                                           std::make_tuple(false, std::string("sync_upload.wmv")),
+                                           std::make_tuple(true, std::string("sync.mp4"))),
+                         [](const auto &rInfo) {
+                           std::string name = std::get<1>(rInfo.param);
+                           std::replace(name.begin(), name.end(), '.', '_');
+                           return name;
+                         });
 
 TEST(Encoder, RenderAheadThreadWritesTheSameVideo) {
   QTemporaryDir dir;
