@@ -337,3 +337,26 @@ TEST(EncoderErrors, UnsupportedSoundFormatIsAConfigurationError) {
   }
   EXPECT_TRUE(FilesIn(dir.path()).isEmpty());
 }
+
+TEST(EncoderErrors, TargetThatIsAFolderFailsAtTheEndAndLeavesNoPart) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir("taken.wmv"));
+  auto provider = std::make_shared<tSyntheticProviderC>();
+  provider->fSampleCount = 44100 / 2;
+  int completes = 0;
+  tEncoderC encoder(false);
+  encoder.fFileName = dir.filePath("taken.wmv");
+  encoder.fProvider = provider;
+  encoder.OnComplete = [&](tEncoderC *) { ++completes; };
+  try {
+    encoder.Encode();
+    FAIL() << "no error";
+  } catch (const std::runtime_error &e) {
+    EXPECT_TRUE(QString(e.what()).startsWith(
+        QString("Can't create file : %1 . - ").arg(dir.filePath("taken.wmv"))))
+        << e.what();
+  }
+  EXPECT_EQ(completes, 0);
+  EXPECT_TRUE(QFileInfo(dir.filePath("taken.wmv")).isDir());
+  EXPECT_TRUE(FilesIn(dir.path()).isEmpty());
+}
