@@ -9,6 +9,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QSaveFile>
+#include <QXmlStreamReader>
 #include <stdexcept>
 
 namespace {
@@ -32,6 +33,23 @@ bool ReadFlag(const QDomElement &rElement) {
 QString ReadPath(const QDomElement &rElement, const QString &rFolder) {
   const QString text = XmlTrim(rElement.text());
   return text.isEmpty() ? text : NativeMakeAbsolute(rFolder, text);
+}
+
+// A project file is six levels deep. The DOM parser takes time that grows
+// with the square of the depth, so absurdly nested junk is refused before
+// it can hang the program; any other fault is left to the parser to report.
+constexpr int kMaxDepth = 1000;
+
+void RefuseDeepNesting(const QByteArray &rBytes) {
+  QXmlStreamReader reader(rBytes);
+  int depth = 0;
+  while (!reader.atEnd()) {
+    const QXmlStreamReader::TokenType token = reader.readNext();
+    if (token == QXmlStreamReader::StartElement && ++depth > kMaxDepth)
+      Fail(QStringLiteral("the document is nested more than %1 levels deep").arg(kMaxDepth));
+    if (token == QXmlStreamReader::EndElement)
+      --depth;
+  }
 }
 
 struct tWriterR {
@@ -204,13 +222,23 @@ void tProjectC::SaveToFile(const QString &rPath) const {
   // failed save leaves the previous file as it was.
   const QByteArray bytes = XmlEncodeLatin1(w.fOut);
   QSaveFile file(rPath);
-  if (!file.open(QIODevice::WriteOnly))
+  // Unbuffered, so that a short write (a full disk, a file size limit) is
+  // seen here: the buffered path can lose it and commit a cut-off file.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     Fail(QStringLiteral("Cannot create file \"%1\". %2").arg(rPath, file.errorString()));
-  if (file.write(bytes) != bytes.size()) {
-    const QString error = file.errorString();
+  const auto writeFailed = [&](const QString &rError) {
     file.cancelWriting();
-    Fail(QStringLiteral("Cannot write file \"%1\". %2").arg(rPath, error));
+    Fail(QStringLiteral("Cannot write file \"%1\". %2").arg(rPath, rError));
+  };
+  qint64 done = 0;
+  while (done < bytes.size()) {
+    const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+    if (n <= 0)
+      writeFailed(file.errorString());
+    done += n;
   }
+  if (file.size() != bytes.size())
+    writeFailed(QStringLiteral("The file was not written completely."));
   if (!file.commit())
     Fail(QStringLiteral("Cannot write file \"%1\". %2").arg(rPath, file.errorString()));
 }
@@ -220,12 +248,14 @@ void tProjectC::LoadFromFile(const QString &rPath) {
   QFile file(rPath);
   if (!file.open(QIODevice::ReadOnly))
     Fail(QStringLiteral("Cannot open file \"%1\". %2").arg(rPath, file.errorString()));
+  const QByteArray bytes = file.readAll();
+  file.close();
+  RefuseDeepNesting(bytes);
   QDomDocument document;
   QString error;
   int line = 0, column = 0;
-  if (!document.setContent(&file, &error, &line, &column))
+  if (!document.setContent(bytes, &error, &line, &column))
     Fail(QStringLiteral("%1 (line %2, column %3)").arg(error).arg(line).arg(column));
-  file.close();
 
   const QDomElement root = document.documentElement();
   if (root.tagName() != QLatin1String("CorvestaProject"))
