@@ -126,7 +126,10 @@ void tEncoderC::WriteFrames() {
       fSoundChunk.resize(size_t(n) * frameBytes);
     int got = int(n);
     provider.ReadSamples(fSoundChunk.data(), int(w), got);
-    got = std::clamp(got, 0, int(n));
+    // Nothing past the announced count is written, even when a provider
+    // hands it out (a fade longer than a very short range does), so the
+    // video is exactly as long as its sound.
+    got = std::clamp<int>(got, 0, int(std::min<int64_t>(n, total - w)));
     // The sound ended, before its announced count, right at a frame's
     // boundary: a frame without sound would outlast it.
     if (got == 0 && n > 0)

@@ -267,6 +267,27 @@ TEST(Encoder, SoundShorterThanAnnouncedEndsTheVideo) {
   EXPECT_EQ(ProbeMedia(file).fVideo.fFrames, 15);
 }
 
+TEST(Encoder, SoundHandedOutPastTheCountIsNotWritten) {
+  QTemporaryDir dir;
+  auto provider = std::make_shared<tSyntheticProviderC>();
+  provider->fSampleCount = 66150; // 1.5 s: the 23rd frame's share is half cut
+  provider->fOverDeliver = true;
+  const QString file = dir.filePath("over.wmv");
+  tEncoderC encoder(false);
+  encoder.fFileName = file;
+  encoder.fProvider = provider;
+  int last = -1;
+  encoder.OnProgress = [&](tEncoderC *, int, int, int rPosition) { last = rPosition; };
+  encoder.Encode();
+  EXPECT_EQ(encoder.FramesWritten(), 23);
+  EXPECT_EQ(encoder.SampleFramesWritten(), 66150);
+  EXPECT_EQ(last, 66150);
+  const tMediaProbeR probe = ProbeMedia(file);
+  EXPECT_EQ(probe.fVideo.fFrames, 23);
+  // Whole 2048-sample codec frames, the last one padded: at most one more.
+  EXPECT_LT(probe.fAudio.fSamples, 66150 + 2 * 2048);
+}
+
 TEST(EncoderErrors, UncreatableFileNamesTheFileAndLeavesNothing) {
   QTemporaryDir dir;
   // A path below a plain file cannot be created, whoever runs the test.

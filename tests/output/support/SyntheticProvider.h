@@ -20,9 +20,10 @@ class tSyntheticProviderC : public IMediaProvider {
 public:
   int fRate = 44100, fBits = 16, fChannels = 2, fSampleCount = 44100;
   int fFrameRate = 15, fWidth = 360, fHeight = 270;
-  int fFlashMs = -1;      // -1: no flash
-  int fThrowAtFrame = -1; // GetFrame call that throws
-  int fDeliverOnly = -1;  // ReadSamples stops here (a sound shorter than announced)
+  int fFlashMs = -1;         // -1: no flash
+  int fThrowAtFrame = -1;    // GetFrame call that throws
+  int fDeliverOnly = -1;     // ReadSamples stops here (a sound shorter than announced)
+  bool fOverDeliver = false; // ReadSamples gives all it is asked for, past the count
 
   // What the encoder asked, in order.
   struct tReadR {
@@ -42,7 +43,9 @@ public:
 
   void ReadSamples(void *rBuffer, int rStart, int &rCount) const override {
     const int wanted = rCount;
-    const int end = fDeliverOnly >= 0 ? std::min(fDeliverOnly, fSampleCount) : fSampleCount;
+    const int end = fOverDeliver        ? INT32_MAX
+                    : fDeliverOnly >= 0 ? std::min(fDeliverOnly, fSampleCount)
+                                        : fSampleCount;
     const int n = std::max(0, std::min(wanted, end - rStart));
     auto *out8 = static_cast<uint8_t *>(rBuffer);
     auto *out16 = static_cast<int16_t *>(rBuffer);
