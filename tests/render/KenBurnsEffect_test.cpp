@@ -350,6 +350,19 @@ TEST(KenBurnsEffect, DescriptorIsKeptSharedAndDroppedOnChange) {
   EXPECT_FALSE(effect.Descriptor());
 }
 
+TEST(KenBurnsEffect, MovementBuiltForTheLoadingPictureIsBuiltAgainForThePhoto) {
+  tKenBurnsEffectC effect(1024, 683);
+  effect.fRandom = false;
+  effect.CreateProducer(0, 1000, 640, 480, QImage(200, 150, QImage::Format_RGB32), true);
+  EXPECT_EQ(effect.Descriptor()->StartX, 80); // four-three: 0.8 of 200, halved
+  effect.CreateProducer(0, 1000, 640, 480, QImage(1024, 683, QImage::Format_RGB32), true);
+  EXPECT_EQ(*effect.Descriptor(), (tDescriptorC{455, 341, 1.0, 569, 341, 1.0}));
+  // The same photo again keeps it.
+  const tDescriptorP kept = effect.Descriptor();
+  effect.CreateProducer(0, 1000, 640, 480, QImage(1024, 683, QImage::Format_RGB32), false);
+  EXPECT_EQ(effect.Descriptor(), kept);
+}
+
 TEST(KenBurnsEffect, SettingsJsonAndClone) {
   tKenBurnsEffectC effect(1024, 683);
   effect.fDirection = 3;

@@ -308,7 +308,7 @@ void tKenBurnsEffectC::ReadXml(const QDomElement &rElement) {
         else if (field == QLatin1String("StopZoom"))
           d->StopZoom = ParseZoom(value);
       }
-      fDescriptor = std::move(d);
+      SetDescriptor(std::move(d));
     }
   }
 }
@@ -341,9 +341,11 @@ std::unique_ptr<tEffectC> tKenBurnsEffectC::Clone() const {
 
 IFrameProducerP tKenBurnsEffectC::CreateProducer(int rStart, int rStop, int rWidth, int rHeight,
                                                  const QImage &rPhoto, bool rFast) const {
-  if (!fDescriptor)
+  if (!fDescriptor || (fDescriptorPhoto.isValid() && fDescriptorPhoto != rPhoto.size())) {
     fDescriptor = std::make_shared<const tDescriptorC>(
         BuildDescriptor(rPhoto.width(), rPhoto.height(), rWidth, rHeight));
+    fDescriptorPhoto = rPhoto.size();
+  }
   return std::make_shared<tKenBurnsFrameProducerC>(rPhoto, fDescriptor, rStart, rStop, rWidth,
                                                    rHeight, rFast);
 }

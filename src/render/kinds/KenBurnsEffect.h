@@ -5,6 +5,7 @@
 
 #include "project/kinds/Kinds.h"
 
+#include <QSize>
 #include <QStringList>
 #include <memory>
 
@@ -72,7 +73,10 @@ public:
   void SetDirection(int rDirection);
   void SetZoom(int rZoom);
   void SetRandom(bool rRandom);
-  void DropDescriptor() { fDescriptor.reset(); }
+  void DropDescriptor() {
+    fDescriptor.reset();
+    fDescriptorPhoto = QSize();
+  }
 
   // The movement for a photo of rPhotoWidth x rPhotoHeight in a frame of
   // rWidth x rHeight from the current settings (draws from the kinds'
@@ -82,7 +86,11 @@ public:
   static tDescriptorC RandomDescriptor(int rPhotoWidth, int rPhotoHeight);
 
   tDescriptorP Descriptor() const { return fDescriptor; }
-  void SetDescriptor(tDescriptorP rDescriptor) { fDescriptor = std::move(rDescriptor); }
+  // A descriptor given from outside (a file) is kept for any photo.
+  void SetDescriptor(tDescriptorP rDescriptor) {
+    fDescriptor = std::move(rDescriptor);
+    fDescriptorPhoto = QSize();
+  }
 
   // tKindC
   QString TypeName() const override { return TypeNameS(); }
@@ -106,6 +114,11 @@ private:
   // Made on demand by CreateProducer (which is const for its callers) and
   // shared with the producers made from it, which outlive any change here.
   mutable tDescriptorP fDescriptor;
+  // The photo size a descriptor was built for; invalid for one read from a
+  // file. A producer for a photo of another size (the loading picture was
+  // shown first, or the photo was turned) builds the movement again rather
+  // than moving a window meant for another picture.
+  mutable QSize fDescriptorPhoto;
 };
 
 // Adds the effect to the kinds registry under "ken_burns".
