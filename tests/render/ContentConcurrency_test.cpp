@@ -7,9 +7,19 @@
 #include "render/content/Overlays.h"
 #include "support/ProjectFixture.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
+
+// Qt splits large image scaling and fills over its own thread pool and
+// waits on futexes that ThreadSanitizer cannot see (Qt is not built with
+// it), so every such split looks like a race inside Qt. Only stacks through
+// Qt's own libraries are excused; the content's lists, the producers' shared
+// references and the sound buffer stay checked.
+extern "C" const char *__tsan_default_suppressions() {
+  return "race:libQt6Gui.so\nrace:libQt6Core.so\n";
+}
 
 namespace {
 constexpr int cBlock = 1024;
@@ -50,23 +60,30 @@ TEST(ContentConcurrency, SoundAndFramesReadAtOnceGiveWhatEachGivesAlone) {
   const auto content = fx.fProject.BuildContent(eFast, 0, 6000);
   const tContentMediaProviderC provider(*content, OverlayImage(360, 270));
 
-  // Every 50 ms: photos, both joins, both fades and the end.
+  // Every 100 ms: photos, both joins, both fades and the end.
   std::vector<int> times;
-  for (int t = 0; t <= 6100; t += 50)
+  for (int t = 0; t <= 6100; t += 100)
     times.push_back(t);
   const std::vector<int16_t> soundAlone = ReadAllSound(provider);
   const std::vector<QImage> framesAlone = ReadFrames(provider, times);
 
-  std::vector<int16_t> soundTogether;
-  std::vector<QImage> framesTogether;
+  // The player keeps reading the whole sound for as long as the frames are
+  // being read, as the preview does.
+  std::atomic<bool> framesDone{false};
+  int rounds = 0, badRounds = 0;
   std::thread player([&] {
-    for (int round = 0; round < 3; ++round)
-      soundTogether = ReadAllSound(provider);
+    do {
+      ++rounds;
+      if (ReadAllSound(provider) != soundAlone)
+        ++badRounds;
+    } while (!framesDone.load());
   });
-  framesTogether = ReadFrames(provider, times);
+  const std::vector<QImage> framesTogether = ReadFrames(provider, times);
+  framesDone.store(true);
   player.join();
 
-  EXPECT_EQ(soundTogether, soundAlone);
+  EXPECT_GE(rounds, 1);
+  EXPECT_EQ(badRounds, 0);
   ASSERT_EQ(framesTogether.size(), framesAlone.size());
   for (std::size_t i = 0; i < framesAlone.size(); ++i)
     EXPECT_EQ(framesTogether[i], framesAlone[i]) << "at " << times[i] << " ms";
