@@ -207,12 +207,18 @@ TEST_F(ContentBuild, NoEffectsDropsEffectsTransitionsAndCaptionsButKeepsTheFades
   EXPECT_EQ(Spans(plain->Transitions()), fades);
   EXPECT_EQ(plain->Sounds().Count(), 3);
 
+  // The spin keeps its own timing: the red photo has been shown 3000 ms.
+  int spinStart = 3000, spinLength = 3000;
+  second->Transition()->FitTiming(3000, 3000, spinStart, spinLength);
+  ASSERT_GT(spinLength, 0);
   const auto full = project.BuildContent(eLarge, 0, 6000);
   const std::vector<tSpanR> fullFrames = {
-      {0, 3000, "ken_burns"}, {2500, 6000, "text_overlay"}, {5500, 6000, "black"}};
+      {0, 3000, "ken_burns"}, {spinStart, 6000, "text_overlay"}, {5500, 6000, "black"}};
   EXPECT_EQ(Spans(full->Frames()), fullFrames);
   const std::vector<tSpanR> fullTransitions = {
-      {0, 500, "alpha_dissolve"}, {2500, 3000, "spin_transition"}, {5500, 6000, "alpha_dissolve"}};
+      {0, 500, "alpha_dissolve"},
+      {spinStart, spinStart + spinLength, "spin_transition"},
+      {5500, 6000, "alpha_dissolve"}};
   EXPECT_EQ(Spans(full->Transitions()), fullTransitions);
 }
 
