@@ -9,6 +9,9 @@
 tLoadBufferC::tLoadBufferC(tSoundLoadViewI &rView, tSoundBufferC &rBuffer, QObject *rParent)
     : QObject(rParent), fView(rView), fBuffer(rBuffer),
       fDecoder(std::make_unique<tAudioDecoderC>(rView.Filename())) {
+  connect(
+      this, &tLoadBufferC::LoadEnded, this,
+      [this](const QString &rError) { fView.LoadCompleted(rError); }, Qt::QueuedConnection);
   fThread = std::thread([this] { run(); });
 }
 
@@ -55,8 +58,7 @@ void tLoadBufferC::run() {
   fDone.store(true);
   if (fStop.load())
     return;
-  // Runs on the creating thread; dropped with the loader if it is
-  // destroyed first.
-  QMetaObject::invokeMethod(
-      this, [this, error] { fView.LoadCompleted(error); }, Qt::QueuedConnection);
+  // Reaches the view on the creating thread; dropped with the loader if it
+  // is destroyed first.
+  emit LoadEnded(error);
 }

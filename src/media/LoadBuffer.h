@@ -45,6 +45,11 @@ public:
   // its way to the creating thread).
   bool Done() const { return fDone.load(); }
 
+signals:
+  // Emitted on the loading thread; delivered to the view on the creating
+  // thread through a queued connection.
+  void LoadEnded(const QString &rError);
+
 private:
   void run();
 
