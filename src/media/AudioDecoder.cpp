@@ -190,11 +190,12 @@ int tAudioDecoderC::DurationMs() const {
   const AVFormatContext *format = fImpl->fFormat.get();
   int64_t ms = 0;
   if (format->duration != AV_NOPTS_VALUE && format->duration > 0) {
-    ms = av_rescale(format->duration, 1000, AV_TIME_BASE);
+    ms = av_rescale_rnd(format->duration, 1000, AV_TIME_BASE, AV_ROUND_DOWN);
   } else {
     const AVStream *stream = format->streams[fImpl->fStream];
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-      ms = av_rescale_q(stream->duration, stream->time_base, AVRational{1, 1000});
+      ms = av_rescale_rnd(stream->duration, int64_t(stream->time_base.num) * 1000,
+                          stream->time_base.den, AV_ROUND_DOWN);
   }
   return int(std::min<int64_t>(ms, std::numeric_limits<int>::max()));
 }

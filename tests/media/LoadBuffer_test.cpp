@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -201,6 +202,24 @@ TEST_F(LoadBufferTest, ATrackLongerThanTheFrameCounterIsRefusedClearly) {
     const tLoadResultR result = LoadThroughLoader(file("declared.wav"), buffer);
     EXPECT_TRUE(result.fError.contains("too long")) << result.fError.toStdString();
     EXPECT_EQ(buffer.FrameCount(), 0); // refused before decoding
+  }
+  // A FLAC file whose header declares 2^32 frames (27 hours at 44.1 kHz):
+  // refused up front by the real 32-bit limit, before any disk is used.
+  RunFfmpeg({"-f", "lavfi", "-i", "sine=d=1", "-ar", "44100", "-c:a", "flac", file("one.flac")});
+  QByteArray flac = ReadFile(file("one.flac"));
+  ASSERT_TRUE(flac.startsWith("fLaC"));
+  // STREAMINFO: rate (20 bits), channels (3), bits (5), total frames (36).
+  quint64 word = qFromBigEndian<quint64>(flac.constData() + 18);
+  word = (word & ~((quint64(1) << 36) - 1)) | (quint64(1) << 32);
+  qToBigEndian(word, flac.data() + 18);
+  WriteFile(file("huge.flac"), flac);
+  {
+    tSoundBufferC buffer;
+    const tLoadResultR result = LoadThroughLoader(file("huge.flac"), buffer);
+    EXPECT_TRUE(result.fError.contains("4294967296")) << result.fError.toStdString();
+    EXPECT_EQ(result.fDuration, 97391548);
+    EXPECT_EQ(buffer.FrameCount(), 0);
+    EXPECT_TRUE(buffer.FileName().isEmpty());
   }
   // Without a declared length the limit is met while decoding: the frames
   // that fit stay, and the load says it is incomplete.
