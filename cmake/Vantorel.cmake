@@ -1,5 +1,4 @@
 # Each layer is one library whose sources are the .cpp/.h files of its folder
-# >>> ENGINEERS: read /work/team/RULES.md NOW (deadline 16:25, commit rules, build dirs). Lead removes this line. <<<
 # (and sub-folders), so adding a file needs no edit here.
 function(vantorel_layer NAME DIR)
   cmake_parse_arguments(L "" "" "LINKS" ${ARGN})
