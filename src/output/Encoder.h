@@ -38,7 +38,9 @@ public:
   tOnCompleteF OnComplete;
   // Render the next frame on a second thread while the current one is being
   // encoded. The frames asked for and their order are the same as without it.
-  bool fRenderAhead = true;
+  // Off by default: measured with bench/encode_bench on two idle cores it
+  // costs more than it overlaps (7.9 s against 6.96 s for 60 s of video).
+  bool fRenderAhead = false;
 
   // After Encode: what was written.
   int FramesWritten() const { return fFramesWritten; }
