@@ -67,13 +67,8 @@ int RunContentInfo(const QStringList &rArgs) {
     return FailWith("content-info: " + error);
   try {
     tLoadedProjectC loaded(args.fProject);
-    int start = args.fStart, stop = args.fStop;
-    if (!args.fHasRange)
-      loaded.DefaultRange(start, stop);
-    if (stop <= start)
-      return FailWith("content-info: the range is empty");
     const std::unique_ptr<tContentC> content =
-        loaded.Project().BuildContent(args.fOptions, start, stop);
+        loaded.BuildContent(args.fOptions, args.fHasRange, args.fStart, args.fStop);
     PrintJsonLine(QJsonObject{{"width", content->Width()},
                               {"height", content->Height()},
                               {"frameRate", content->FrameRate()},

@@ -49,13 +49,8 @@ int RunFrame(const QStringList &rArgs) {
 
   try {
     tLoadedProjectC loaded(args.fProject);
-    int start = args.fStart, stop = args.fStop;
-    if (!args.fHasRange)
-      loaded.DefaultRange(start, stop);
-    if (stop <= start)
-      return FailWith("frame: the range is empty");
     const std::unique_ptr<tContentC> content =
-        loaded.Project().BuildContent(args.fOptions, start, stop);
+        loaded.BuildContent(args.fOptions, args.fHasRange, args.fStart, args.fStop);
     const tContentMediaProviderC provider(*content,
                                           OverlayImage(content->Width(), content->Height()));
     QImage frame;

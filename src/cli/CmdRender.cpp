@@ -107,17 +107,12 @@ int RunRender(const QStringList &rArgs) {
     QElapsedTimer clock;
     clock.start();
     tLoadedProjectC loaded(args.fProject);
-    int start = args.fStart, stop = args.fStop;
-    if (!args.fHasRange)
-      loaded.DefaultRange(start, stop);
-    if (stop <= start)
-      return FailWith("render: the range is empty");
-
     // As the editor: local = eLarge, upload = no size option.
     tContentOptions options = args.fLocal ? tContentOptions(eLarge) : tContentOptions(0);
     if (args.fNoEffects)
       options |= eNoEffects;
-    const std::unique_ptr<tContentC> content = loaded.Project().BuildContent(options, start, stop);
+    const std::unique_ptr<tContentC> content =
+        loaded.BuildContent(options, args.fHasRange, args.fStart, args.fStop);
     if (content->SampleCount() <= 0)
       return FailWith("render: the range holds no sound");
     auto provider = std::make_shared<tContentMediaProviderC>(

@@ -3,6 +3,7 @@
 #include "media/LoadBuffer.h"
 #include "media/SoundBuffer.h"
 #include "project/Project.h"
+#include "render/content/Content.h"
 #include "render/kinds/RegisterKinds.h"
 
 #include <QEventLoop>
@@ -96,7 +97,13 @@ int tLoadedProjectC::TrackLength() const {
   return int(std::llround(double(fSoundBuffer->FrameCount()) * 1000.0 / rate));
 }
 
-void tLoadedProjectC::DefaultRange(int &rStart, int &rStop) const {
-  rStart = fProject->fStart >= 0 ? fProject->fStart : 0;
-  rStop = fProject->fStop > rStart ? fProject->fStop : TrackLength();
+std::unique_ptr<tContentC> tLoadedProjectC::BuildContent(tContentOptions rOptions, bool rHasRange,
+                                                         int rStart, int rStop) const {
+  if (!rHasRange) {
+    rStart = fProject->fStart >= 0 ? fProject->fStart : 0;
+    rStop = fProject->fStop > rStart ? fProject->fStop : TrackLength();
+  }
+  if (rStop <= rStart)
+    throw std::runtime_error("the range is empty");
+  return fProject->BuildContent(rOptions, rStart, rStop);
 }

@@ -3,6 +3,8 @@
 // read the file, wait until every photo is in the image cache, decode the
 // music into a sound buffer and lend that buffer to the project.
 
+#include "project/Project.h"
+
 #include <QString>
 #include <memory>
 
@@ -24,9 +26,11 @@ public:
   tSoundBufferC &SoundBuffer() const { return *fSoundBuffer; }
   // The decoded track's length in ms (rounded).
   int TrackLength() const;
-  // The project's start and stop; where unset (negative, or a stop not
-  // after the start), 0 and the track's length.
-  void DefaultRange(int &rStart, int &rStop) const;
+  // Builds the content over rStart..rStop, or, without a range, over the
+  // project's start and stop (where unset, 0 and the track's length).
+  // Throws when the range is empty.
+  std::unique_ptr<tContentC> BuildContent(tContentOptions rOptions, bool rHasRange, int rStart,
+                                          int rStop) const;
 
 private:
   // The buffer outlives the project, which refers to it.
