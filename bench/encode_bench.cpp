@@ -41,7 +41,7 @@ extern "C" {
 
 namespace {
 
-constexpr int cPhotos = 20, cSeconds = 60, cRate = 44100, cPhotoMs = 3000;
+constexpr int cPhotos = 20, cSeconds = 60, cRate = 44100, cPhotoMs = 3000, cRuns = 3;
 
 // CPU seconds (user + system) of this process or of its waited-for children:
 // on a busy machine these say more than wall time.
@@ -229,13 +229,14 @@ double FfmpegEncodeOnly(const QString &rDir) {
                    rDir);
 }
 
-double EncodeOurs(tLoadedProjectC &rLoaded, const QString &rFile, bool rAhead, int &rFrames) {
+double EncodeOurs(tLoadedProjectC &rLoaded, const QString &rFile, int rThreads, int &rFrames) {
   std::unique_ptr<tContentC> content = rLoaded.Project().BuildContent(eLarge, 0, cSeconds * 1000);
   auto provider = std::make_shared<tContentMediaProviderC>(*content, OverlayImage(640, 480));
   tEncoderC encoder(true);
   encoder.fFileName = rFile;
   encoder.fProvider = provider;
-  encoder.fRenderAhead = rAhead;
+  if (rThreads >= 0)
+    encoder.fRenderThreads = rThreads;
   QElapsedTimer clock;
   clock.start();
   const double cpu = CpuSeconds(RUSAGE_SELF);
@@ -293,15 +294,25 @@ int main(int argc, char *argv[]) {
               clock.nsecsElapsed() / 1e9);
   std::fflush(stdout);
 
+  // The best of a few runs each, for ours and for (b): both take only a few
+  // seconds, and a busy moment elsewhere on the machine would decide a
+  // single run.
   int frames = 0;
-  const double ahead = EncodeOurs(loaded, dir + "/ours.wmv", true, frames);
-  const double aheadCpu = gLastCpu;
-  std::printf("  vantorel, next frame rendered ahead      %6.2f s  %5.2f s of video per second  "
-              "cpu %6.2f s  (%d frames)\n",
-              ahead, cSeconds / ahead, aheadCpu, frames);
+  double ours = 1e9, oursCpu = 0;
+  for (int run = 0; run < cRuns; ++run) {
+    const double wall = EncodeOurs(loaded, dir + "/ours.wmv", -1, frames);
+    if (wall < ours) {
+      ours = wall;
+      oursCpu = gLastCpu;
+    }
+  }
+  tEncoderC defaults(true);
+  std::printf("  vantorel, %d render threads               %6.2f s  %5.2f s of video per second  "
+              "cpu %6.2f s  (%d frames, best of %d)\n",
+              defaults.fRenderThreads, ours, cSeconds / ours, oursCpu, frames, cRuns);
   std::fflush(stdout);
-  const double sequential = EncodeOurs(loaded, dir + "/ours_seq.wmv", false, frames);
-  std::printf("  vantorel, sequential                     %6.2f s  %5.2f s of video per second  "
+  const double sequential = EncodeOurs(loaded, dir + "/ours_seq.wmv", 0, frames);
+  std::printf("  vantorel, all on the encoding thread     %6.2f s  %5.2f s of video per second  "
               "cpu %6.2f s\n",
               sequential, cSeconds / sequential, gLastCpu);
   const double render = RenderOnly(loaded);
@@ -317,17 +328,27 @@ int main(int argc, char *argv[]) {
   std::printf("  (a) ffmpeg slideshow, scale + zoompan    %6.2f s  %5.2f s of video per second  "
               "cpu %6.2f s  (scaling %.2f s)\n",
               a, a > 0 ? cSeconds / a : 0.0, aCpu, scale);
-  const double b = a > 0 ? FfmpegEncodeOnly(dir) : -1;
-  const double bCpu = gLastCpu;
+  double b = -1, bCpu = 0;
+  for (int run = 0; a > 0 && run < cRuns; ++run) {
+    const double wall = FfmpegEncodeOnly(dir);
+    if (wall < 0) {
+      b = -1;
+      break;
+    }
+    if (b < 0 || wall < b) {
+      b = wall;
+      bCpu = gLastCpu;
+    }
+  }
   std::printf("  (b) ffmpeg encoding ready frames         %6.2f s  %5.2f s of video per second  "
-              "cpu %6.2f s\n",
-              b, b > 0 ? cSeconds / b : 0.0, bCpu);
+              "cpu %6.2f s  (best of %d)\n",
+              b, b > 0 ? cSeconds / b : 0.0, bCpu, cRuns);
   if (a > 0 && b > 0) {
     std::printf("  wall: vantorel / (b) = %.2f (aim: at most 1.25), (a) / vantorel = %.2f (aim: at "
                 "least 2.5)\n",
-                ahead / b, a / ahead);
-    std::printf("  cpu:  vantorel / (b) = %.2f, (a) / vantorel = %.2f\n", aheadCpu / bCpu,
-                aCpu / aheadCpu);
+                ours / b, a / ours);
+    std::printf("  cpu:  vantorel / (b) = %.2f, (a) / vantorel = %.2f\n", oursCpu / bCpu,
+                aCpu / oursCpu);
   }
   return 0;
 }

@@ -1,12 +1,12 @@
 #include "Encoder.h"
 
+#include "FramePipeline.h"
 #include "VideoWriter.h"
 
 #include <QCoreApplication>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <stdexcept>
 
 namespace {
@@ -29,7 +29,8 @@ struct tWriterGuardR {
 
 } // namespace
 
-tEncoderC::tEncoderC(bool rUseLocal) : fUseLocal(rUseLocal) {}
+tEncoderC::tEncoderC(bool rUseLocal)
+    : fRenderThreads(std::max(1, QThread::idealThreadCount())), fUseLocal(rUseLocal) {}
 
 tEncoderC::~tEncoderC() = default;
 
@@ -62,8 +63,7 @@ void tEncoderC::Encode() {
   if (!fProvider)
     return;
   const IMediaProvider &provider = *fProvider;
-  fFrameBitmap[0] = QImage();
-  fFrameBitmap[1] = QImage();
+  fFrameBitmap = QImage();
 
   fWriter = std::make_unique<tVideoWriterC>(fUseLocal);
   tWriterGuardR guard{fWriter};
@@ -93,11 +93,11 @@ void tEncoderC::Encode() {
     WriteFrames();
   } catch (...) {
     fSoundChunk = {};
-    fFrameBitmap[0] = fFrameBitmap[1] = QImage();
+    fFrameBitmap = QImage();
     throw;
   }
   fSoundChunk = {};
-  fFrameBitmap[0] = fFrameBitmap[1] = QImage();
+  fFrameBitmap = QImage();
 
   fWriter->Finish();
   fWriter.reset();
@@ -114,9 +114,20 @@ void tEncoderC::WriteFrames() {
   const int64_t total = provider.GetSampleCount();
   const size_t frameBytes = size_t(provider.GetBitsPerSample() / 8) * provider.GetChannels();
 
-  // The frame being rendered on the second thread, if any. Its destructor
-  // waits for it, so no render outlives the bitmaps it draws into.
-  std::future<void> ahead;
+  // While every share of sound is read whole, frame k starts where the
+  // sound of frame k - 1 ends, so the workers know every frame's time up
+  // front. The loop stops at the first short read, before it would use a
+  // frame rendered for a time it never reached.
+  const int64_t count = FrameCountFor(total, rate, fps);
+  std::unique_ptr<tFramePipelineC> pipeline;
+  if (fRenderThreads > 0 && count > 1)
+    pipeline = std::make_unique<tFramePipelineC>(
+        provider, count,
+        [rate, fps](int64_t rIndex) {
+          return FrameTime(rIndex == 0 ? 0 : SoundEndOfFrame(rIndex - 1, rate, fps), rate);
+        },
+        fWriter->OutputWidth(), fWriter->OutputHeight(), fRenderThreads);
+
   int64_t w = 0;
   int64_t k = 0;
   while (w < total) {
@@ -136,24 +147,17 @@ void tEncoderC::WriteFrames() {
       break;
     fWriter->PushAudio(fSoundChunk.data(), got);
 
-    QImage &frame = fFrameBitmap[k & 1];
-    if (ahead.valid())
-      ahead.get();
-    else
-      provider.GetFrame(FrameTime(w, rate), frame);
+    if (pipeline && k < count) {
+      fWriter->PushFrame(pipeline->Next());
+    } else {
+      provider.GetFrame(FrameTime(w, rate), fFrameBitmap);
+      fWriter->PushPicture(fFrameBitmap);
+    }
 
     const int64_t next = w + got;
     // A short read means the sound has ended, even before its announced
     // count; stopping there keeps a lying provider from looping forever.
     const bool more = got == n && next < total;
-    if (fRenderAhead && more) {
-      QImage *target = &fFrameBitmap[(k + 1) & 1];
-      const int time = FrameTime(next, rate);
-      ahead = std::async(std::launch::async,
-                         [&provider, target, time] { provider.GetFrame(time, *target); });
-    }
-    fWriter->PushPicture(frame);
-
     w = next;
     ++k;
     fFramesWritten = int(k);

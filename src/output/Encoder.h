@@ -36,11 +36,11 @@ public:
   IMediaProviderP fProvider;
   tOnProgressF OnProgress;
   tOnCompleteF OnComplete;
-  // Render the next frame on a second thread while the current one is being
-  // encoded. The frames asked for and their order are the same as without it.
-  // Off by default: measured with bench/encode_bench on two idle cores it
-  // costs more than it overlaps (7.9 s against 6.96 s for 60 s of video).
-  bool fRenderAhead = false;
+  // Threads that render and convert the coming frames while the current one
+  // is being encoded; 0 renders each frame on the encoding thread. The file
+  // is the same either way: every frame is asked for at the same time. A
+  // frame past a sound that ends early may be rendered and not used.
+  int fRenderThreads;
 
   // After Encode: what was written.
   int FramesWritten() const { return fFramesWritten; }
@@ -65,5 +65,5 @@ private:
   int fFramesWritten = 0;
   int fSampleFramesWritten = 0;
   std::vector<uint8_t> fSoundChunk;
-  QImage fFrameBitmap[2];
+  QImage fFrameBitmap;
 };

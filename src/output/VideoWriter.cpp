@@ -1,5 +1,8 @@
 #include "VideoWriter.h"
 
+#include "PictureConverter.h"
+#include "WriterErrors.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -13,23 +16,11 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 namespace {
-
-// The design's error texts carry the system code as unsigned decimal and hex.
-QString WithCodes(const QString &rMessage, int rCode) {
-  const auto code = static_cast<quint32>(rCode);
-  return QString("%1 - %2 - %3").arg(rMessage).arg(code).arg(code, 0, 16);
-}
-
-[[noreturn]] void ThrowConfigure(int rCode) {
-  throw std::runtime_error(WithCodes("Can't configure ASF writer.", rCode).toStdString());
-}
 
 struct tFormatDeleterR {
   void operator()(AVFormatContext *p) const {
@@ -49,9 +40,6 @@ struct tFrameDeleterR {
 struct tPacketDeleterR {
   void operator()(AVPacket *p) const { av_packet_free(&p); }
 };
-struct tSwsDeleterR {
-  void operator()(SwsContext *p) const { sws_freeContext(p); }
-};
 struct tSwrDeleterR {
   void operator()(SwrContext *p) const { swr_free(&p); }
 };
@@ -69,10 +57,12 @@ struct tVideoWriterC::tStateR {
   std::unique_ptr<AVFormatContext, tFormatDeleterR> fFormat;
   std::unique_ptr<AVCodecContext, tCodecDeleterR> fVideoCodec, fAudioCodec;
   AVStream *fVideoStream = nullptr, *fAudioStream = nullptr;
-  std::unique_ptr<SwsContext, tSwsDeleterR> fScaler;
+  // Pictures handed over as QImages are converted here.
+  std::unique_ptr<tPictureConverterC> fConverter;
+  std::unique_ptr<tVideoFrameC> fPicture;
   std::unique_ptr<SwrContext, tSwrDeleterR> fResampler;
   std::unique_ptr<AVAudioFifo, tFifoDeleterR> fFifo;
-  std::unique_ptr<AVFrame, tFrameDeleterR> fVideoFrame, fAudioFrame;
+  std::unique_ptr<AVFrame, tFrameDeleterR> fAudioFrame;
   std::unique_ptr<AVPacket, tPacketDeleterR> fPacket;
   bool fAudioStarted = false, fVideoStarted = false, fFinished = false;
   int fInBits = 16, fInChannels = 2, fInRate = 44100;
@@ -212,16 +202,9 @@ void tVideoWriterC::OpenVideo() {
   s.fVideoStream->time_base = c->time_base;
   s.fVideoStream->avg_frame_rate = c->framerate;
   s.fVideoStream->sample_aspect_ratio = c->sample_aspect_ratio;
-
-  s.fVideoFrame.reset(av_frame_alloc());
-  AVFrame *f = s.fVideoFrame.get();
-  f->format = c->pix_fmt;
-  f->width = c->width;
-  f->height = c->height;
-  rc = av_frame_get_buffer(f, 0);
-  if (rc < 0)
-    ThrowConfigure(rc);
   s.fPacket.reset(av_packet_alloc());
+  if (!s.fPacket)
+    ThrowConfigure(AVERROR(ENOMEM));
 }
 
 void tVideoWriterC::OpenAudio() {
@@ -356,33 +339,21 @@ void tVideoWriterC::PushPicture(const QImage &rPicture) {
   tStateR &s = *fState;
   if (!s.fVideoStarted)
     return;
-  QImage picture = rPicture;
-  if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32 &&
-      picture.format() != QImage::Format_ARGB32_Premultiplied)
-    picture = picture.convertToFormat(QImage::Format_RGB32);
-  if (picture.isNull())
-    picture = QImage(s.fOutWidth, s.fOutHeight, QImage::Format_RGB32);
-  if (picture.isNull())
-    ThrowConfigure(AVERROR(ENOMEM));
-  if (rPicture.isNull())
-    picture.fill(Qt::black);
+  if (!s.fConverter) {
+    s.fConverter = std::make_unique<tPictureConverterC>(s.fOutWidth, s.fOutHeight);
+    s.fPicture = std::make_unique<tVideoFrameC>();
+  }
+  s.fConverter->Convert(rPicture, *s.fPicture);
+  PushFrame(*s.fPicture);
+}
 
-  AVFrame *f = s.fVideoFrame.get();
-  int rc = av_frame_make_writable(f);
-  if (rc < 0)
-    ThrowConfigure(rc);
-  // At the same size only the colours are converted and the chroma halved;
-  // this pair of flags does that in about half the time of the bicubic path.
-  const bool sameSize = picture.width() == f->width && picture.height() == f->height;
-  const int flags = sameSize ? SWS_FAST_BILINEAR | SWS_FULL_CHR_H_INP : SWS_BICUBIC;
-  s.fScaler.reset(sws_getCachedContext(s.fScaler.release(), picture.width(), picture.height(),
-                                       AV_PIX_FMT_RGB32, f->width, f->height, AV_PIX_FMT_YUV420P,
-                                       flags, nullptr, nullptr, nullptr));
-  if (!s.fScaler)
+void tVideoWriterC::PushFrame(tVideoFrameC &rFrame) {
+  tStateR &s = *fState;
+  if (!s.fVideoStarted)
+    return;
+  AVFrame *f = rFrame.Get();
+  if (f->width != s.fOutWidth || f->height != s.fOutHeight || f->format != AV_PIX_FMT_YUV420P)
     ThrowConfigure(AVERROR(EINVAL));
-  const uint8_t *src[1] = {picture.constBits()};
-  const int srcStride[1] = {static_cast<int>(picture.bytesPerLine())};
-  sws_scale(s.fScaler.get(), src, srcStride, 0, picture.height(), f->data, f->linesize);
   f->pts = s.fVideoCount++;
   SendFrame(s.fVideoCodec.get(), s.fVideoStream, f);
 }

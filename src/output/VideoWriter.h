@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <memory>
 
+class tVideoFrameC;
+
 class tVideoWriterC {
 public:
   explicit tVideoWriterC(bool rUseLocal);
@@ -42,6 +44,10 @@ public:
   void PushAudio(const void *rData, int rFrames);
   // The next picture (any QImage; 32-bit formats are taken as they are).
   void PushPicture(const QImage &rPicture);
+  // The next picture, already converted by a tPictureConverterC made for
+  // OutputWidth() x OutputHeight(). The encoder may keep a reference to the
+  // frame's buffer; converting into the frame again is safe.
+  void PushFrame(tVideoFrameC &rFrame);
 
   // Flushes the encoders, writes the trailer and renames the temporary file
   // to the target name. The file is complete only after this returns.

@@ -22,12 +22,12 @@ struct tRunR {
 };
 
 tRunR Encode(const std::shared_ptr<tSyntheticProviderC> &rProvider, const QString &rFile,
-             bool rUseLocal, bool rRenderAhead = true) {
+             bool rUseLocal, int rRenderThreads = 2) {
   tRunR run;
   tEncoderC encoder(rUseLocal);
   encoder.fFileName = rFile;
   encoder.fProvider = rProvider;
-  encoder.fRenderAhead = rRenderAhead;
+  encoder.fRenderThreads = rRenderThreads;
   encoder.OnProgress = [&](tEncoderC *, int rStep, int rTotal, int rPosition) {
     if (run.fProgressCalls++ == 0) {
       run.fFirstTotal = rTotal;
@@ -74,38 +74,46 @@ TEST(EncoderRules, FrameSharesTimesAndCounts) {
     EXPECT_EQ(tEncoderC::FrameCountFor(c.fSamples, c.fRate, c.fFps), c.fFrames) << c.fSamples;
 }
 
+// On the encoding thread the frames are asked for in order; render threads
+// ask for the same times, in whatever order they finish.
 TEST(Encoder, PullsEveryShareOnceAndRaisesEvents) {
-  QTemporaryDir dir;
-  auto provider = std::make_shared<tSyntheticProviderC>();
-  provider->fRate = 22050;
-  provider->fFrameRate = 20;
-  provider->fSampleCount = 22050 * 2 + 500; // the last share is cut short
-  const QString file = dir.filePath("out.wmv");
-  const tRunR run = Encode(provider, file, false);
+  for (const int threads : {0, 1, 3}) {
+    SCOPED_TRACE(threads);
+    QTemporaryDir dir;
+    auto provider = std::make_shared<tSyntheticProviderC>();
+    provider->fRate = 22050;
+    provider->fFrameRate = 20;
+    provider->fSampleCount = 22050 * 2 + 500; // the last share is cut short
+    const QString file = dir.filePath("out.wmv");
+    const tRunR run = Encode(provider, file, false, threads);
 
-  const int frames = tEncoderC::FrameCountFor(provider->fSampleCount, 22050, 20);
-  ASSERT_EQ(int(provider->fReads.size()), frames);
-  ASSERT_EQ(int(provider->fFrameTimes.size()), frames);
-  int w = 0;
-  for (int k = 0; k < frames; ++k) {
-    const auto &read = provider->fReads[k];
-    EXPECT_EQ(read.fStart, w) << k;
-    EXPECT_EQ(read.fWanted, tEncoderC::SoundEndOfFrame(k, 22050, 20) - w) << k;
-    EXPECT_EQ(provider->fFrameTimes[k], tEncoderC::FrameTime(w, 22050)) << k;
-    w += read.fGot;
+    const int frames = tEncoderC::FrameCountFor(provider->fSampleCount, 22050, 20);
+    ASSERT_EQ(int(provider->fReads.size()), frames);
+    ASSERT_EQ(int(provider->fFrameTimes.size()), frames);
+    std::vector<int> times = provider->fFrameTimes;
+    if (threads > 0)
+      std::sort(times.begin(), times.end());
+    int w = 0;
+    for (int k = 0; k < frames; ++k) {
+      const auto &read = provider->fReads[k];
+      EXPECT_EQ(read.fStart, w) << k;
+      EXPECT_EQ(read.fWanted, tEncoderC::SoundEndOfFrame(k, 22050, 20) - w) << k;
+      EXPECT_EQ(times[k], tEncoderC::FrameTime(w, 22050)) << k;
+      w += read.fGot;
+    }
+    EXPECT_EQ(w, provider->fSampleCount);
+    EXPECT_LT(provider->fReads.back().fGot, provider->fReads.back().fWanted);
+
+    EXPECT_EQ(run.fProgressCalls, frames + 1);
+    EXPECT_EQ(run.fFirstTotal, provider->fSampleCount);
+    EXPECT_EQ(run.fFirstPosition, 0);
+    EXPECT_EQ(run.fLastPosition, provider->fSampleCount);
+    EXPECT_TRUE(run.fPositionsRise);
+    EXPECT_TRUE(run.fStepAlwaysZero);
+    EXPECT_EQ(run.fCompleteCalls, 1);
+    EXPECT_EQ(FilesIn(dir.path()), QStringList{"out.wmv"});
+    EXPECT_EQ(ProbeMedia(file).fVideo.fFrames, frames);
   }
-  EXPECT_EQ(w, provider->fSampleCount);
-  EXPECT_LT(provider->fReads.back().fGot, provider->fReads.back().fWanted);
-
-  EXPECT_EQ(run.fProgressCalls, frames + 1);
-  EXPECT_EQ(run.fFirstTotal, provider->fSampleCount);
-  EXPECT_EQ(run.fFirstPosition, 0);
-  EXPECT_EQ(run.fLastPosition, provider->fSampleCount);
-  EXPECT_TRUE(run.fPositionsRise);
-  EXPECT_TRUE(run.fStepAlwaysZero);
-  EXPECT_EQ(run.fCompleteCalls, 1);
-  EXPECT_EQ(FilesIn(dir.path()), QStringList{"out.wmv"});
-  EXPECT_EQ(ProbeMedia(file).fVideo.fFrames, frames);
 }
 
 TEST(Encoder, WithoutProviderDoesNothing) {
@@ -241,19 +249,31 @@ INSTANTIATE_TEST_SUITE_P(Files, EncoderSync,
                            return name;
                          });
 
-TEST(Encoder, RenderAheadThreadWritesTheSameVideo) {
+// Frames rendered on one or several threads ahead of the encoder give the
+// very file the encoding thread writes alone, also when the pictures change
+// every frame (the flash), at the profile's size (upload) and scaled to it
+// (local).
+TEST(Encoder, RenderThreadsWriteTheSameVideo) {
   QTemporaryDir dir;
-  QList<QByteArray> hashes[2];
-  for (int ahead = 0; ahead < 2; ++ahead) {
-    auto provider = std::make_shared<tSyntheticProviderC>();
-    provider->fSampleCount = 44100 * 2;
-    const QString file = dir.filePath(QString("ahead%1.wmv").arg(ahead));
-    Encode(provider, file, false, ahead == 1);
-    const tMediaProbeR probe = ProbeMedia(file);
-    hashes[ahead] = probe.fVideo.fHashes + probe.fAudio.fHashes;
-    EXPECT_EQ(probe.fVideo.fFrames, 30);
+  for (const bool local : {false, true}) {
+    QList<QByteArray> reference;
+    for (const int threads : {0, 1, 2, 4}) {
+      SCOPED_TRACE(testing::Message() << "local " << local << ", threads " << threads);
+      auto provider = std::make_shared<tSyntheticProviderC>();
+      provider->fSampleCount = 44100 * 2;
+      provider->fFlashMs = 1000;
+      provider->fWidth = local ? 400 : 360;
+      const QString file = dir.filePath(QString("threads%1_%2.wmv").arg(threads).arg(local));
+      Encode(provider, file, local, threads);
+      const tMediaProbeR probe = ProbeMedia(file);
+      EXPECT_EQ(probe.fVideo.fFrames, 30);
+      const QList<QByteArray> hashes = probe.fVideo.fHashes + probe.fAudio.fHashes;
+      if (threads == 0)
+        reference = hashes;
+      else
+        EXPECT_EQ(hashes, reference);
+    }
   }
-  EXPECT_EQ(hashes[0], hashes[1]);
 }
 
 TEST(Encoder, SoundShorterThanAnnouncedEndsTheVideo) {
@@ -324,7 +344,7 @@ TEST(EncoderErrors, FailureMidwayKeepsTheOldFileAndLeavesNoPart) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("an earlier video");
   }
-  for (const bool ahead : {false, true}) {
+  for (const int threads : {0, 2}) {
     auto provider = std::make_shared<tSyntheticProviderC>();
     provider->fSampleCount = 44100 * 3;
     provider->fThrowAtFrame = 20;
@@ -332,7 +352,7 @@ TEST(EncoderErrors, FailureMidwayKeepsTheOldFileAndLeavesNoPart) {
     tEncoderC encoder(false);
     encoder.fFileName = file;
     encoder.fProvider = provider;
-    encoder.fRenderAhead = ahead;
+    encoder.fRenderThreads = threads;
     encoder.OnComplete = [&](tEncoderC *) { ++completes; };
     EXPECT_THROW(encoder.Encode(), std::runtime_error);
     EXPECT_EQ(completes, 0);
