@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -56,6 +58,121 @@ double DarkColumns(const QImage &rFrame, int rY) {
   for (int x = 0; x < rFrame.width(); ++x)
     dark += (255 - qRed(line[x])) / 255.0;
   return dark;
+}
+
+// The quality path as first written, one pixel at a time: the reference the
+// faster rendering must match bit for bit.
+namespace reference {
+
+quint32 Lerp(quint32 rA, quint32 rB, quint32 rWeight) {
+  const quint32 inverse = 256 - rWeight;
+  const quint32 rb =
+      (((rA & 0x00FF00FFu) * inverse + (rB & 0x00FF00FFu) * rWeight + 0x00800080u) >> 8) &
+      0x00FF00FFu;
+  const quint32 ag =
+      (((rA >> 8) & 0x00FF00FFu) * inverse + ((rB >> 8) & 0x00FF00FFu) * rWeight + 0x00800080u) &
+      0xFF00FF00u;
+  return rb | ag;
+}
+
+struct tTapsR {
+  std::vector<int> fFirst;
+  std::vector<int> fSecond;
+  std::vector<quint32> fWeight;
+};
+
+tTapsR LinearTaps(int rCount, double rOrigin, double rStep, int rSide) {
+  tTapsR taps;
+  taps.fFirst.resize(rCount);
+  taps.fSecond.resize(rCount);
+  taps.fWeight.resize(rCount);
+  for (int i = 0; i < rCount; ++i) {
+    const double s = rOrigin + (i + 0.5) * rStep - 0.5;
+    if (!(s >= -0.5 && s <= rSide - 0.5)) {
+      taps.fFirst[i] = -1;
+      taps.fSecond[i] = -1;
+      taps.fWeight[i] = 0;
+      continue;
+    }
+    const double base = std::floor(s);
+    const int first = int(base);
+    taps.fFirst[i] = std::clamp(first, 0, rSide - 1);
+    taps.fSecond[i] = std::clamp(first + 1, 0, rSide - 1);
+    taps.fWeight[i] = quint32(std::lround((s - base) * 256.0));
+  }
+  return taps;
+}
+
+// The photo as the producer reduces it for the quality path, and the scale
+// of that reduction.
+struct tSourceR {
+  QImage fImage;
+  double fScaleX = 1.0;
+  double fScaleY = 1.0;
+};
+
+tSourceR Source(const QImage &rPhoto, const tDescriptorC &rMove, int rWidth, int rHeight) {
+  tSourceR source{rPhoto.convertToFormat(QImage::Format_RGB32)};
+  const double pw = rPhoto.width(), ph = rPhoto.height();
+  const double perZoom = rHeight * pw / ph > rWidth ? ph / rHeight : pw / rWidth;
+  const double largest = perZoom * std::max(std::fabs(rMove.StartZoom), std::fabs(rMove.StopZoom));
+  if (!(largest > 1.0) || !std::isfinite(largest))
+    return source;
+  const int width = int(std::lround(pw / largest));
+  const int height = int(std::lround(ph / largest));
+  if (width < 2 || height < 2)
+    return source;
+  source.fImage = rPhoto.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                      .convertToFormat(QImage::Format_RGB32);
+  source.fScaleX = width / pw;
+  source.fScaleY = height / ph;
+  return source;
+}
+
+QImage Render(const tSourceR &rSource, const tKenBurnsFrameProducerC::tViewR &rView,
+              int rPhotoWidth, int rPhotoHeight, int rWidth, int rHeight) {
+  const QImage &src = rSource.fImage;
+  const double ww = rPhotoWidth * rView.fZoom;
+  const double wh = rPhotoHeight * rView.fZoom;
+  if (!(ww >= 1.0 && wh >= 1.0))
+    return QImage(); // the rounded path's business
+  const double step = rHeight / wh * ww > rWidth ? wh / rHeight : ww / rWidth;
+  const tTapsR columns = LinearTaps(rWidth, (rView.fX - rWidth / 2.0 * step) * rSource.fScaleX,
+                                    step * rSource.fScaleX, src.width());
+  const tTapsR rows = LinearTaps(rHeight, (rView.fY - rHeight / 2.0 * step) * rSource.fScaleY,
+                                 step * rSource.fScaleY, src.height());
+  QImage frame(rWidth, rHeight, QImage::Format_RGB32);
+  for (int y = 0; y < rHeight; ++y) {
+    auto *out = reinterpret_cast<quint32 *>(frame.scanLine(y));
+    for (int x = 0; x < rWidth; ++x) {
+      if (rows.fFirst[y] < 0 || columns.fFirst[x] < 0) {
+        out[x] = 0xFFFFFFFFu;
+        continue;
+      }
+      const auto *top = reinterpret_cast<const quint32 *>(src.constScanLine(rows.fFirst[y]));
+      const auto *bottom = reinterpret_cast<const quint32 *>(src.constScanLine(rows.fSecond[y]));
+      const int x0 = columns.fFirst[x], x1 = columns.fSecond[x];
+      const quint32 upper = Lerp(top[x0], top[x1], columns.fWeight[x]);
+      const quint32 lower = Lerp(bottom[x0], bottom[x1], columns.fWeight[x]);
+      out[x] = Lerp(upper, lower, rows.fWeight[y]);
+    }
+  }
+  return frame;
+}
+
+} // namespace reference
+
+// Every pixel its own random colour, so that any tap or weight off by one
+// shows.
+QImage NoisePhoto(int rWidth, int rHeight, unsigned rSeed) {
+  std::mt19937 random(rSeed);
+  QImage photo(rWidth, rHeight, QImage::Format_RGB32);
+  for (int y = 0; y < rHeight; ++y) {
+    auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+    for (int x = 0; x < rWidth; ++x)
+      line[x] = 0xFF000000u | (random() & 0xFFFFFFu);
+  }
+  return photo;
 }
 
 TEST(KenBurnsFrameProducer, WindowAndCoverFitFollowTheRoundedGeometry) {
@@ -171,6 +288,60 @@ TEST(KenBurnsFrameProducer, QualitySlowPanAdvancesEvenlyEveryFrame) {
   const tKenBurnsFrameProducerC producer(photo, pan, 0, 10000, kW, kStripH, false);
   const double dark = DarkColumns(Frame(producer, 5000), kStripH / 2);
   EXPECT_NEAR(dark, kW / 2.0 + (500.0 - 512.0) / scale, 0.1);
+}
+
+TEST(KenBurnsFrameProducer, QualityMatchesThePixelByPixelResampling) {
+  struct tCaseR {
+    const char *fName;
+    int fPhotoW, fPhotoH;
+    tDescriptorC fMove;
+    int fWidth, fHeight;
+  };
+  // Times run over the span 0..1000 (and beyond it); a move of one photo
+  // pixel over the span gives fractional centres whose weights reach 0 and
+  // 256 (at 1 and 999).
+  const tCaseR cases[] = {
+      {"reduced photo, pan", 1600, 1067, {700, 533, 1.0, 900, 533, 1.0}, kW, kH},
+      {"reduced photo, zoom in", 2001, 1333, {1000, 666, 1.0, 1100, 600, 0.5}, kW, kH},
+      {"odd sizes, zoom in", 333, 257, {160, 120, 0.9, 170, 140, 0.4}, 641, 479},
+      {"zoom out beyond the photo", 333, 257, {166, 128, 1.0, 166, 128, 3.5}, kW, kH},
+      {"window over the corner", 500, 400, {0, 0, 0.7, 500, 400, 1.3}, kW, kH},
+      {"one-to-one, whole-pixel taps", 640, 480, {320, 240, 1.0, 321, 241, 1.0}, kW, kH},
+      {"half steps", 321, 241, {160, 120, 1.0, 161, 121, 1.0}, kW, kH},
+      {"narrower than the frame", 90, 700, {45, 350, 1.0, 45, 300, 0.8}, kW, kH},
+      {"wider than the frame", 3000, 40, {1500, 20, 0.2, 1400, 21, 0.3}, kW, kH},
+      {"one pixel", 1, 1, {0, 0, 1.5, 1, 1, 3.0}, kW, kH},
+      {"two by two", 2, 2, {1, 1, 1.0, 0, 2, 0.7}, kW, kH},
+      {"one column", 1, 9, {0, 4, 1.5, 1, 5, 2.5}, kW, kH},
+      {"one row", 9, 1, {4, 0, 1.5, 5, 1, 2.5}, kW, kH},
+      {"two columns", 2, 9, {1, 4, 1.0, 1, 5, 1.5}, kW, kH},
+      {"small odd frame", 57, 43, {28, 21, 1.0, 30, 20, 0.4}, 7, 5},
+      {"one-pixel frame", 57, 43, {28, 21, 1.0, 30, 20, 0.4}, 1, 1},
+      {"frame of three columns", 57, 43, {28, 21, 1.0, 30, 20, 0.4}, 3, 40},
+  };
+  unsigned seed = 1;
+  for (const tCaseR &c : cases) {
+    const QImage photo = NoisePhoto(c.fPhotoW, c.fPhotoH, seed++);
+    const tKenBurnsFrameProducerC producer(photo, std::make_shared<const tDescriptorC>(c.fMove), 0,
+                                           1000, c.fWidth, c.fHeight, false);
+    const reference::tSourceR source = reference::Source(photo, c.fMove, c.fWidth, c.fHeight);
+    QImage frame;
+    for (const int time : {-300, 0, 1, 250, 333, 500, 777, 999, 1000, 1400}) {
+      producer.GetFrame(time, frame);
+      const QImage expected = reference::Render(source, producer.ViewAt(time), c.fPhotoW, c.fPhotoH,
+                                                c.fWidth, c.fHeight);
+      ASSERT_FALSE(expected.isNull()) << c.fName << " at " << time << " has no window";
+      ASSERT_EQ(frame.size(), expected.size()) << c.fName;
+      for (int y = 0; y < c.fHeight; ++y) {
+        const auto *got = reinterpret_cast<const quint32 *>(frame.constScanLine(y));
+        const auto *want = reinterpret_cast<const quint32 *>(expected.constScanLine(y));
+        const auto mismatch = std::mismatch(got, got + c.fWidth, want);
+        ASSERT_EQ(mismatch.first, got + c.fWidth)
+            << c.fName << " at " << time << ": pixel (" << (mismatch.first - got) << ", " << y
+            << ") is " << std::hex << *mismatch.first << " instead of " << *mismatch.second;
+      }
+    }
+  }
 }
 
 TEST(KenBurnsFrameProducer, ReusesOrReplacesTheCallersBitmap) {

@@ -1,5 +1,7 @@
 #include "render/kinds/KenBurnsFrameProducer.h"
 
+#include "render/kinds/PixelRows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,49 +18,97 @@ int RoundEven(double rValue) {
   return int(std::nearbyint(std::clamp(rValue, -1.0e9, 1.0e9)));
 }
 
-// Mixes two opaque pixels, rWeight/256 of rB; red/blue and alpha/green are
-// handled two channels per multiply.
-inline quint32 Lerp(quint32 rA, quint32 rB, quint32 rWeight) {
-  const quint32 inverse = 256 - rWeight;
-  const quint32 rb =
-      (((rA & 0x00FF00FFu) * inverse + (rB & 0x00FF00FFu) * rWeight + 0x00800080u) >> 8) &
-      0x00FF00FFu;
-  const quint32 ag =
-      (((rA >> 8) & 0x00FF00FFu) * inverse + ((rB >> 8) & 0x00FF00FFu) * rWeight + 0x00800080u) &
-      0xFF00FF00u;
-  return rb | ag;
-}
-
-// One axis of the bilinear mapping: the two source taps and the weight of
-// the second, or a negative first tap where the sample lies outside the
-// photo (white there, as in the white cut-out).
-struct tTapsR {
-  std::vector<int> fFirst;
-  std::vector<int> fSecond;
-  std::vector<quint32> fWeight;
+// One axis of the bilinear mapping at output pixel rIndex: the two source
+// taps (clamped to the photo) and the weight of the second in 1/256, or false
+// where the sample lies outside the photo (white there, as in the white
+// cut-out).
+struct tTapR {
+  int fFirst = 0;
+  int fSecond = 0;
+  quint32 fWeight = 0;
 };
 
-tTapsR LinearTaps(int rCount, double rOrigin, double rStep, int rSide) {
-  tTapsR taps;
-  taps.fFirst.resize(rCount);
-  taps.fSecond.resize(rCount);
-  taps.fWeight.resize(rCount);
+bool LinearTap(int rIndex, double rOrigin, double rStep, int rSide, tTapR &rTap) {
+  // Source position in pixel-centre coordinates.
+  const double s = rOrigin + (rIndex + 0.5) * rStep - 0.5;
+  if (!(s >= -0.5 && s <= rSide - 0.5))
+    return false;
+  const double base = std::floor(s);
+  const int first = int(base);
+  rTap.fFirst = std::clamp(first, 0, rSide - 1);
+  rTap.fSecond = std::clamp(first + 1, 0, rSide - 1);
+  rTap.fWeight = quint32(std::lround((s - base) * 256.0));
+  return true;
+}
+
+// Scratch of the quality path. Producers are shared between threads, so it
+// lives per thread; it is sized once and reused frame after frame.
+struct tQualityScratchR {
+  // Columns [fBegin, fEnd) of the frame sample the photo; for each, the left
+  // pixel of the neighbour pair and the right one's weight (four lanes).
+  int fBegin = 0;
+  int fEnd = 0;
+  std::vector<int> fFirst;
+  std::vector<pixel_rows::tWide> fWeights;
+  // The last two photo rows mixed horizontally, and which rows they are.
+  std::vector<pixel_rows::tWide> fRows[2];
+  int fRowOf[2] = {-1, -1};
+};
+
+// Sample positions grow with the column (rounding keeps them monotonic), so
+// the columns inside the photo form one run. A tap clamped at an edge (both
+// taps the same pixel) becomes the pair at that edge with weight 0 or 256,
+// which mixes to that same pixel, so that every column reads two neighbours.
+void PrepareColumns(int rCount, double rOrigin, double rStep, int rSide,
+                    tQualityScratchR &rScratch) {
+  rScratch.fBegin = rCount;
+  rScratch.fEnd = rCount;
+  rScratch.fFirst.clear();
+  rScratch.fWeights.clear();
   for (int i = 0; i < rCount; ++i) {
-    // Source position in pixel-centre coordinates.
-    const double s = rOrigin + (i + 0.5) * rStep - 0.5;
-    if (!(s >= -0.5 && s <= rSide - 0.5)) {
-      taps.fFirst[i] = -1;
-      taps.fSecond[i] = -1;
-      taps.fWeight[i] = 0;
+    tTapR tap;
+    if (!LinearTap(i, rOrigin, rStep, rSide, tap)) {
+      if (rScratch.fBegin < rCount) {
+        rScratch.fEnd = i;
+        break;
+      }
       continue;
     }
-    const double base = std::floor(s);
-    const int first = int(base);
-    taps.fFirst[i] = std::clamp(first, 0, rSide - 1);
-    taps.fSecond[i] = std::clamp(first + 1, 0, rSide - 1);
-    taps.fWeight[i] = quint32(std::lround((s - base) * 256.0));
+    if (rScratch.fBegin == rCount)
+      rScratch.fBegin = i;
+    int first = tap.fFirst;
+    quint32 weight = tap.fWeight;
+    if (tap.fSecond == first && rSide > 1) {
+      // The pair's own pixel at either end: weight 0 on the left one, 256 on
+      // the right one.
+      weight = first == 0 ? 0 : 256;
+      first = first == 0 ? 0 : first - 1;
+    }
+    rScratch.fFirst.push_back(first);
+    rScratch.fWeights.insert(rScratch.fWeights.end(), 4, pixel_rows::tWide(weight));
   }
-  return taps;
+  for (auto &row : rScratch.fRows)
+    row.resize(rScratch.fWeights.size());
+  rScratch.fRowOf[0] = rScratch.fRowOf[1] = -1;
+}
+
+// Photo row rRow mixed horizontally, from the cache unless it holds neither
+// slot; rKeep is the row to keep cached beside it.
+const pixel_rows::tWide *MixedRow(const QImage &rSource, int rRow, int rKeep,
+                                  tQualityScratchR &rScratch) {
+  for (int k = 0; k < 2; ++k)
+    if (rScratch.fRowOf[k] == rRow)
+      return rScratch.fRows[k].data();
+  const int slot = rScratch.fRowOf[0] == rKeep ? 1 : 0;
+  const auto *line = reinterpret_cast<const quint32 *>(rSource.constScanLine(rRow));
+  // A photo one pixel wide has no right neighbour to read: pair it with
+  // itself.
+  const quint32 pair[2] = {line[0], line[0]};
+  pixel_rows::LerpPairs(rSource.width() > 1 ? line : pair, rScratch.fFirst.data(),
+                        rScratch.fWeights.data(), int(rScratch.fFirst.size()),
+                        rScratch.fRows[slot].data());
+  rScratch.fRowOf[slot] = rRow;
+  return rScratch.fRows[slot].data();
 }
 
 // Nearest-neighbour taps of a stretch of the cut-out [rWindowFirst,
@@ -75,9 +125,11 @@ std::vector<int> NearestTaps(int rCount, int rTargetFirst, int rTargetSize, int 
   return taps;
 }
 
+// Reuses the caller's picture when it has the shape and owns its pixels; one
+// shared with someone else would be copied whole by the first write.
 void PrepareFrame(QImage &rBitmap, int rWidth, int rHeight) {
   if (rBitmap.width() != rWidth || rBitmap.height() != rHeight ||
-      rBitmap.format() != QImage::Format_RGB32)
+      rBitmap.format() != QImage::Format_RGB32 || !rBitmap.isDetached())
     rBitmap = QImage(rWidth, rHeight, QImage::Format_RGB32);
 }
 } // namespace
@@ -205,36 +257,34 @@ void tKenBurnsFrameProducerC::RenderQuality(int rTime, QImage &rFrame) const {
   }
   // Photo pixels per frame pixel of the cover fit.
   const double step = fHeight / wh * ww > fWidth ? wh / fHeight : ww / fWidth;
-  const tTapsR columns = LinearTaps(fWidth, (view.fX - fWidth / 2.0 * step) * fSourceScaleX,
-                                    step * fSourceScaleX, fSource.width());
-  const tTapsR rows = LinearTaps(fHeight, (view.fY - fHeight / 2.0 * step) * fSourceScaleY,
-                                 step * fSourceScaleY, fSource.height());
+  const double originY = (view.fY - fHeight / 2.0 * step) * fSourceScaleY;
+  const double stepY = step * fSourceScaleY;
+  thread_local tQualityScratchR scratch;
+  PrepareColumns(fWidth, (view.fX - fWidth / 2.0 * step) * fSourceScaleX, step * fSourceScaleX,
+                 fSource.width(), scratch);
+  const int begin = scratch.fBegin;
+  const int count = int(scratch.fFirst.size());
 
-  const int *x0 = columns.fFirst.data();
-  const int *x1 = columns.fSecond.data();
-  const quint32 *wx = columns.fWeight.data();
   for (int y = 0; y < fHeight; ++y) {
     auto *out = reinterpret_cast<quint32 *>(rFrame.scanLine(y));
-    if (rows.fFirst[y] < 0) {
+    tTapR row;
+    if (count == 0 || !LinearTap(y, originY, stepY, fSource.height(), row)) {
       std::fill(out, out + fWidth, kWhite);
       continue;
     }
-    const auto *top = reinterpret_cast<const quint32 *>(fSource.constScanLine(rows.fFirst[y]));
-    const auto *bottom = reinterpret_cast<const quint32 *>(fSource.constScanLine(rows.fSecond[y]));
-    const quint32 wy = rows.fWeight[y];
-    if (wy == 0) {
-      for (int x = 0; x < fWidth; ++x)
-        out[x] = x0[x] >= 0 ? Lerp(top[x0[x]], top[x1[x]], wx[x]) : kWhite;
+    std::fill(out, out + begin, kWhite);
+    std::fill(out + begin + count, out + fWidth, kWhite);
+    // The top row's mix, the bottom row's, then the two mixed vertically;
+    // where the weight or the rows make one of them drop out, that one
+    // alone gives the same result.
+    if (row.fWeight == 0 || row.fFirst == row.fSecond) {
+      pixel_rows::Narrow(MixedRow(fSource, row.fFirst, row.fFirst, scratch), count, out + begin);
+    } else if (row.fWeight == 256) {
+      pixel_rows::Narrow(MixedRow(fSource, row.fSecond, row.fSecond, scratch), count, out + begin);
     } else {
-      for (int x = 0; x < fWidth; ++x) {
-        if (x0[x] < 0) {
-          out[x] = kWhite;
-          continue;
-        }
-        const quint32 upper = Lerp(top[x0[x]], top[x1[x]], wx[x]);
-        const quint32 lower = Lerp(bottom[x0[x]], bottom[x1[x]], wx[x]);
-        out[x] = Lerp(upper, lower, wy);
-      }
+      const pixel_rows::tWide *upper = MixedRow(fSource, row.fFirst, row.fSecond, scratch);
+      const pixel_rows::tWide *lower = MixedRow(fSource, row.fSecond, row.fFirst, scratch);
+      pixel_rows::LerpRows(upper, lower, row.fWeight, count, out + begin);
     }
   }
 }
