@@ -1,6 +1,12 @@
 #include "FramePipeline.h"
 
 #include <algorithm>
+#include <cerrno>
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 #include <memory>
 #include <stdexcept>
 
@@ -37,7 +43,23 @@ tFramePipelineC::~tFramePipelineC() {
     worker.join();
 }
 
+namespace {
+// The encoding thread is what the whole run waits for: when the workers
+// compete with it for the cores, they give way, and take whatever the
+// encoder leaves. On Linux a thread's nice value is its own.
+void YieldToTheEncoder() {
+#if defined(__linux__)
+  const auto tid = id_t(syscall(SYS_gettid));
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, tid);
+  if (errno == 0)
+    setpriority(PRIO_PROCESS, tid, std::min(nice + 5, 19));
+#endif
+}
+} // namespace
+
 void tFramePipelineC::Work(int rOutWidth, int rOutHeight) {
+  YieldToTheEncoder();
   std::unique_ptr<tPictureConverterC> converter;
   const int64_t depth = int64_t(fSlots.size());
   for (;;) {
