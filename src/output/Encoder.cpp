@@ -29,8 +29,10 @@ struct tWriterGuardR {
 
 } // namespace
 
+// One stream's encoder keeps at most a few renderers busy; more would only
+// hold frames in memory.
 tEncoderC::tEncoderC(bool rUseLocal)
-    : fRenderThreads(std::max(1, QThread::idealThreadCount())), fUseLocal(rUseLocal) {}
+    : fRenderThreads(std::clamp(QThread::idealThreadCount(), 1, 4)), fUseLocal(rUseLocal) {}
 
 tEncoderC::~tEncoderC() = default;
 

@@ -37,7 +37,8 @@ public:
   tOnProgressF OnProgress;
   tOnCompleteF OnComplete;
   // Threads that render and convert the coming frames while the current one
-  // is being encoded; 0 renders each frame on the encoding thread. The file
+  // is being encoded (default: one a core, up to 4); 0 renders each frame on
+  // the encoding thread. The file
   // is the same either way: every frame is asked for at the same time. A
   // frame past a sound that ends early may be rendered and not used.
   int fRenderThreads;
