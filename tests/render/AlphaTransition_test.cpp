@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <random>
 
 namespace {
 
@@ -24,6 +27,36 @@ QImage FrameOf(const IFrameProducerP &rProducer, int rTime) {
   QImage img;
   rProducer->GetFrame(rTime, img);
   return img;
+}
+
+// The blend as first written, one pixel at a time: the reference the faster
+// blend must match bit for bit.
+void ReferenceBlend(const QImage &rFrom, const QImage &rTo, int rAlpha, QImage &rOut) {
+  const std::uint32_t a = std::uint32_t(std::clamp(rAlpha, 0, 255));
+  const std::uint32_t ia = 255 - a;
+  for (int y = 0; y < rOut.height(); ++y) {
+    const auto *f = reinterpret_cast<const std::uint32_t *>(rFrom.constScanLine(y));
+    const auto *t = reinterpret_cast<const std::uint32_t *>(rTo.constScanLine(y));
+    auto *o = reinterpret_cast<std::uint32_t *>(rOut.scanLine(y));
+    for (int x = 0; x < rOut.width(); ++x) {
+      std::uint32_t rb = (f[x] & 0x00FF00FFu) * ia + (t[x] & 0x00FF00FFu) * a + 0x00800080u;
+      rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+      std::uint32_t g = ((f[x] >> 8) & 0xFFu) * ia + ((t[x] >> 8) & 0xFFu) * a + 0x80u;
+      g = ((g + (g >> 8)) >> 8) & 0xFFu;
+      o[x] = 0xFF000000u | rb | (g << 8);
+    }
+  }
+}
+
+// Random bytes, alpha included: the blend must not let the inputs' alpha
+// bytes through.
+QImage NoiseFrame(int rWidth, int rHeight, std::mt19937 &rRandom) {
+  QImage frame(rWidth, rHeight, QImage::Format_RGB32);
+  for (int y = 0; y < rHeight; ++y) {
+    auto *line = reinterpret_cast<std::uint32_t *>(frame.scanLine(y));
+    std::generate(line, line + rWidth, [&] { return std::uint32_t(rRandom()); });
+  }
+  return frame;
 }
 
 TEST(AlphaTransitionProducer, AlphaRoundsHalvesToEvenAndStaysInRange) {
@@ -77,6 +110,55 @@ TEST(AlphaTransitionProducer, EndsEqualTheNeighboursAndTheMiddleIsTheMixWithinOn
       }
     // Rounded to the nearest step, which is within the one step allowed.
     EXPECT_LE(worst, 0.5 + 1e-9) << "at " << t;
+  }
+}
+
+TEST(AlphaTransitionProducer, BlendMatchesThePixelByPixelMix) {
+  std::mt19937 random(7);
+  // Widths around the four pixels mixed at once, and a frame's.
+  const QSize sizes[] = {{1, 1}, {2, 3}, {3, 2}, {4, 1}, {5, 4}, {7, 3}, {8, 2}, {13, 5}, {641, 3}};
+  // Out-of-range alphas are held within 0..255.
+  const int alphas[] = {0, 1, 2, 127, 128, 129, 200, 254, 255, -5, 300};
+  for (const QSize &size : sizes) {
+    const QImage from = NoiseFrame(size.width(), size.height(), random);
+    const QImage to = NoiseFrame(size.width(), size.height(), random);
+    for (const int alpha : alphas) {
+      QImage got(size, QImage::Format_RGB32), want(size, QImage::Format_RGB32);
+      BlendFrames(from, to, alpha, got);
+      ReferenceBlend(from, to, alpha, want);
+      // Whole words: pixel() would hide the alpha bytes of Format_RGB32.
+      for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+          ASSERT_EQ(reinterpret_cast<const std::uint32_t *>(got.constScanLine(y))[x],
+                    reinterpret_cast<const std::uint32_t *>(want.constScanLine(y))[x])
+              << size.width() << "x" << size.height() << " alpha " << alpha << " at (" << x << ", "
+              << y << ")";
+    }
+  }
+}
+
+TEST(AlphaTransitionProducer, DissolveWithADissolveForANeighbourMixesTheRightFrames) {
+  // The inner dissolve renders while the outer one holds its other input;
+  // neither may write into the other's pictures. The inner one on either
+  // side.
+  auto a = std::make_shared<tGradientProducerC>(kW, kH);
+  auto b = std::make_shared<tColourProducerC>(qRgb(10, 200, 250), kW, kH);
+  auto c = std::make_shared<tColourProducerC>(qRgb(250, 20, 5), kW, kH);
+  const IFrameProducerP inner = Dissolve(a, b, 0, 1000);
+  for (const bool innerFirst : {true, false}) {
+    const IFrameProducerP from = innerFirst ? inner : IFrameProducerP(c);
+    const IFrameProducerP to = innerFirst ? IFrameProducerP(c) : inner;
+    const IFrameProducerP outer = Dissolve(from, to, 200, 700);
+    QImage frame; // reused from frame to frame, as the encoder does
+    for (const int time : {300, 450}) {
+      outer->GetFrame(time, frame);
+      QImage expected(kW, kH, QImage::Format_RGB32);
+      ReferenceBlend(
+          FrameOf(from, time), FrameOf(to, time),
+          tAlphaTransitionProducerC(nullptr, nullptr, 200, 700, kW, kH, false).AlphaAt(time),
+          expected);
+      EXPECT_EQ(MaxImageDiff(frame, expected), 0) << innerFirst << " at " << time;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "render/kinds/KenBurnsFrameProducer.h"
 
 #include "render/kinds/PixelRows.h"
+#include "render/kinds/ScratchFrame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,14 +125,6 @@ std::vector<int> NearestTaps(int rCount, int rTargetFirst, int rTargetSize, int 
   }
   return taps;
 }
-
-// Reuses the caller's picture when it has the shape and owns its pixels; one
-// shared with someone else would be copied whole by the first write.
-void PrepareFrame(QImage &rBitmap, int rWidth, int rHeight) {
-  if (rBitmap.width() != rWidth || rBitmap.height() != rHeight ||
-      rBitmap.format() != QImage::Format_RGB32 || !rBitmap.isDetached())
-    rBitmap = QImage(rWidth, rHeight, QImage::Format_RGB32);
-}
 } // namespace
 
 tKenBurnsFrameProducerC::tKenBurnsFrameProducerC(const QImage &rPhoto, tDescriptorP rDescriptor,
@@ -212,7 +205,7 @@ void tKenBurnsFrameProducerC::GetFrame(int rTime, QImage &rBitmap) const {
     rBitmap = QImage();
     return;
   }
-  PrepareFrame(rBitmap, fWidth, fHeight);
+  PrepareOwnFrame(rBitmap, fWidth, fHeight);
   if (fPhoto.isNull()) {
     rBitmap.fill(kWhite);
     return;

@@ -1,5 +1,6 @@
 #include "render/kinds/ShapeTransitionProducer.h"
 
+#include "render/kinds/ScratchFrame.h"
 #include "render/kinds/ShapeTransitionMasks.h"
 #include "render/kinds/TransitionFrames.h"
 
@@ -23,14 +24,16 @@ double tShapeTransitionProducerC::ScaleAt(double rP) const {
 
 void tShapeTransitionProducerC::GetFrame(int rTime, QImage &rBitmap) const {
   const double p = TransitionProgress(rTime, fStart, fStop);
-  const QImage from = TransitionInputFrame(fFrom, rTime, fWidth, fHeight);
-  const QImage to = TransitionInputFrame(fTo, rTime, fWidth, fHeight);
+  tScratchFrameC from, to;
+  TransitionInputFrame(fFrom, rTime, fWidth, fHeight, from.Image());
+  TransitionInputFrame(fTo, rTime, fWidth, fHeight, to.Image());
   const bool out = fDirection == 1;
-  const QImage &base = out ? to : from;
-  const QImage &inset = out ? from : to;
-  QImage frame = base.copy();
-  DrawThroughMask(ShapeMask(fShape), ScaleAt(p), inset, frame);
-  rBitmap = frame;
+  QImage &base = out ? to.Image() : from.Image();
+  const QImage &inset = out ? from.Image() : to.Image();
+  // The base is this frame's own scratch: draw on it and hand it over; the
+  // caller's old bitmap becomes scratch for a later frame.
+  DrawThroughMask(ShapeMask(fShape), ScaleAt(p), inset, base);
+  rBitmap.swap(base);
 }
 
 void DrawThroughMask(const tShapeMaskR &rMask, double rScale, const QImage &rInset, QImage &rOut) {

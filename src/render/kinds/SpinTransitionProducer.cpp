@@ -1,5 +1,6 @@
 #include "render/kinds/SpinTransitionProducer.h"
 
+#include "render/kinds/ScratchFrame.h"
 #include "render/kinds/TransitionFrames.h"
 
 #include <algorithm>
@@ -98,23 +99,25 @@ double tSpinTransitionProducerC::AngleAt(double rF) const {
 
 void tSpinTransitionProducerC::GetFrame(int rTime, QImage &rBitmap) const {
   const double f = TransitionProgress(rTime, fStart, fStop);
-  const QImage from = TransitionInputFrame(fFrom, rTime, fWidth, fHeight);
-  const QImage to = TransitionInputFrame(fTo, rTime, fWidth, fHeight);
+  tScratchFrameC from, to;
+  TransitionInputFrame(fFrom, rTime, fWidth, fHeight, from.Image());
+  TransitionInputFrame(fTo, rTime, fWidth, fHeight, to.Image());
   const bool zoomOut = fZoom == 1;
-  const QImage &background = zoomOut ? to : from;
-  const QImage &mover = zoomOut ? from : to;
+  QImage &background = zoomOut ? to.Image() : from.Image();
+  QImage &mover = zoomOut ? from.Image() : to.Image();
   const double s = ScaleAt(f);
   const double a = AngleAt(f);
   // At full size and a whole number of turns the mover covers the frame
   // exactly: show it as it is, without its transparent border, so that the
   // transition meets the photos on either side without a seam.
   if (s >= 1.0 && std::fmod(a, 360.0) == 0.0) {
-    rBitmap = mover;
+    rBitmap.swap(mover);
     return;
   }
-  QImage out = background.copy();
-  DrawSpunMover(mover, s, a, out);
-  rBitmap = out;
+  // The background is this frame's own scratch: draw on it and hand it over;
+  // the caller's old bitmap becomes scratch for a later frame.
+  DrawSpunMover(mover, s, a, background);
+  rBitmap.swap(background);
 }
 
 void DrawSpunMover(const QImage &rMover, double rScale, double rAngle, QImage &rOut) {

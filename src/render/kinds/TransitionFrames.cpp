@@ -3,25 +3,28 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
-QImage TransitionInputFrame(const IFrameProducerP &rProducer, int rTime, int rWidth, int rHeight) {
-  QImage frame;
+void TransitionInputFrame(const IFrameProducerP &rProducer, int rTime, int rWidth, int rHeight,
+                          QImage &rFrame) {
   if (rProducer)
-    rProducer->GetFrame(rTime, frame);
-  if (!frame.isNull() && frame.width() == rWidth && frame.height() == rHeight) {
-    if (frame.format() == QImage::Format_RGB32)
-      return frame;
+    rProducer->GetFrame(rTime, rFrame);
+  else
+    rFrame = QImage();
+  if (!rFrame.isNull() && rFrame.width() == rWidth && rFrame.height() == rHeight) {
     // Premultiplied or straight alpha: the transitions treat every input
     // pixel as opaque.
-    return frame.convertToFormat(QImage::Format_RGB32);
+    if (rFrame.format() != QImage::Format_RGB32)
+      rFrame = rFrame.convertToFormat(QImage::Format_RGB32);
+    return;
   }
   QImage out(rWidth, rHeight, QImage::Format_RGB32);
   out.fill(Qt::black);
-  if (!frame.isNull()) {
+  if (!rFrame.isNull()) {
     QPainter painter(&out);
-    painter.drawImage(0, 0, frame);
+    painter.drawImage(0, 0, rFrame);
   }
-  return out;
+  rFrame = std::move(out);
 }
 
 double TransitionProgress(int rTime, int rStart, int rStop) {

@@ -7,10 +7,12 @@
 
 #include <QImage>
 
-// The frame of rProducer at rTime as a Format_RGB32 picture of exactly
-// rWidth x rHeight (alpha bytes 0xFF). A missing producer or an empty frame
-// gives black; a frame of another size is drawn at (0, 0) on black.
-QImage TransitionInputFrame(const IFrameProducerP &rProducer, int rTime, int rWidth, int rHeight);
+// The frame of rProducer at rTime into rFrame as a Format_RGB32 picture of
+// exactly rWidth x rHeight (alpha bytes 0xFF); the producer may reuse
+// rFrame's buffer. A missing producer or an empty frame gives black; a frame
+// of another size is drawn at (0, 0) on black.
+void TransitionInputFrame(const IFrameProducerP &rProducer, int rTime, int rWidth, int rHeight,
+                          QImage &rFrame);
 
 // (rTime - rStart) / (rStop - rStart), held within 0..1. A span without
 // length is complete from its start on.
