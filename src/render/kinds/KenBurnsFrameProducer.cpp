@@ -45,10 +45,10 @@ bool LinearTap(int rIndex, double rOrigin, double rStep, int rSide, tTapR &rTap)
 // Scratch of the quality path. Producers are shared between threads, so it
 // lives per thread; it is sized once and reused frame after frame.
 struct tQualityScratchR {
-  // Columns [fBegin, fEnd) of the frame sample the photo; for each, the left
-  // pixel of the neighbour pair and the right one's weight (four lanes).
+  // The frame columns from fBegin on, one per fFirst entry, sample the photo;
+  // for each, the left pixel of the neighbour pair and the right one's weight
+  // (four lanes).
   int fBegin = 0;
-  int fEnd = 0;
   std::vector<int> fFirst;
   std::vector<pixel_rows::tWide> fWeights;
   // The last two photo rows mixed horizontally, and which rows they are.
@@ -63,16 +63,13 @@ struct tQualityScratchR {
 void PrepareColumns(int rCount, double rOrigin, double rStep, int rSide,
                     tQualityScratchR &rScratch) {
   rScratch.fBegin = rCount;
-  rScratch.fEnd = rCount;
   rScratch.fFirst.clear();
   rScratch.fWeights.clear();
   for (int i = 0; i < rCount; ++i) {
     tTapR tap;
     if (!LinearTap(i, rOrigin, rStep, rSide, tap)) {
-      if (rScratch.fBegin < rCount) {
-        rScratch.fEnd = i;
-        break;
-      }
+      if (rScratch.fBegin < rCount)
+        break; // past the run
       continue;
     }
     if (rScratch.fBegin == rCount)
@@ -93,8 +90,8 @@ void PrepareColumns(int rCount, double rOrigin, double rStep, int rSide,
   rScratch.fRowOf[0] = rScratch.fRowOf[1] = -1;
 }
 
-// Photo row rRow mixed horizontally, from the cache unless it holds neither
-// slot; rKeep is the row to keep cached beside it.
+// Photo row rRow mixed horizontally: from the cache, or mixed into the slot
+// that does not hold rKeep (the other row the caller needs).
 const pixel_rows::tWide *MixedRow(const QImage &rSource, int rRow, int rKeep,
                                   tQualityScratchR &rScratch) {
   for (int k = 0; k < 2; ++k)
