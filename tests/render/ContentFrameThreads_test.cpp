@@ -19,6 +19,11 @@
 extern "C" const char *__tsan_default_suppressions() {
   return "race:libQt6Gui.so\nrace:libQt6Core.so\n";
 }
+// Fontconfig keeps a small per-thread state that it never frees when text is
+// drawn on a thread other than the application's.
+extern "C" const char *__lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
 
 TEST(ContentFrameThreads, EveryKindRenderedOnSeveralThreadsMatchesOneThread) {
   tProjectFixtureC fx(8000, 2, 11);
