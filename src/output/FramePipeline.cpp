@@ -22,18 +22,16 @@ tFramePipelineC::tFramePipelineC(const IMediaProvider &rProvider, int64_t rCount
     for (int i = 0; i < threads; ++i)
       fWorkers.emplace_back([this, rOutWidth, rOutHeight] { Work(rOutWidth, rOutHeight); });
   } catch (...) {
-    {
-      std::lock_guard lock(fLock);
-      fStop = true;
-    }
-    fSpace.notify_all();
-    for (std::thread &worker : fWorkers)
-      worker.join();
+    StopWorkers();
     throw;
   }
 }
 
 tFramePipelineC::~tFramePipelineC() {
+  StopWorkers();
+}
+
+void tFramePipelineC::StopWorkers() {
   {
     std::lock_guard lock(fLock);
     fStop = true;

@@ -43,6 +43,7 @@ private:
     std::exception_ptr fError;
   };
   void Work(int rOutWidth, int rOutHeight);
+  void StopWorkers();
 
   const IMediaProvider &fProvider;
   const int64_t fCount;
