@@ -62,7 +62,7 @@ int RunContentInfo(const QStringList &rArgs) {
     return 0;
   }
   tContentArgsR args;
-  const QString error = ParseContentArgs(rArgs, false, args);
+  const QString error = ParseContentArgs(rArgs, eArgFrameSize, args);
   if (!error.isEmpty())
     return FailWith("content-info: " + error);
   try {

@@ -36,7 +36,7 @@ int RunFrame(const QStringList &rArgs) {
     return 0;
   }
   tContentArgsR args;
-  const QString error = ParseContentArgs(rArgs, true, args);
+  const QString error = ParseContentArgs(rArgs, eArgFrameSize | eArgOutput, args);
   if (!error.isEmpty())
     return FailWith("frame: " + error);
   if (!args.fTime)

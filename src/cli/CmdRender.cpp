@@ -5,6 +5,7 @@
 // upload = 360x270 at 15 fps with the small one.
 
 #include "Commands.h"
+#include "ContentArgs.h"
 #include "ProjectLoading.h"
 
 #include "output/Encoder.h"
@@ -40,55 +41,6 @@ void PrintRenderHelp() {
               "whole file was written.\n");
 }
 
-bool ToInt(const QString &rText, int &rValue) {
-  bool ok = false;
-  rValue = rText.toInt(&ok);
-  return ok;
-}
-
-struct tRenderArgsR {
-  QString fProject, fOutput;
-  bool fLocal = true, fNoEffects = false, fHasRange = false;
-  int fStart = 0, fStop = 0;
-};
-
-QString ParseRenderArgs(const QStringList &rArgs, tRenderArgsR &rResult) {
-  for (int i = 0; i < rArgs.size(); ++i) {
-    const QString &arg = rArgs[i];
-    const bool hasValue = i + 1 < rArgs.size();
-    if (arg == "-o") {
-      if (!hasValue || rArgs[i + 1].isEmpty())
-        return "-o needs an output file";
-      rResult.fOutput = rArgs[++i];
-    } else if (arg == "--profile") {
-      if (!hasValue || (rArgs[i + 1] != "local" && rArgs[i + 1] != "upload"))
-        return "--profile must be local or upload";
-      rResult.fLocal = rArgs[++i] == "local";
-    } else if (arg == "--no-effects") {
-      rResult.fNoEffects = true;
-    } else if (arg == "--range") {
-      if (i + 2 >= rArgs.size() || !ToInt(rArgs[i + 1], rResult.fStart) ||
-          !ToInt(rArgs[i + 2], rResult.fStop))
-        return "--range needs START and STOP in ms";
-      if (rResult.fStart < 0 || rResult.fStop <= rResult.fStart)
-        return "--range needs 0 <= START < STOP";
-      rResult.fHasRange = true;
-      i += 2;
-    } else if (arg.startsWith('-') && arg.size() > 1) {
-      return QString("unknown option \"%1\"").arg(arg);
-    } else if (rResult.fProject.isEmpty()) {
-      rResult.fProject = arg;
-    } else {
-      return QString("unexpected argument \"%1\"").arg(arg);
-    }
-  }
-  if (rResult.fProject.isEmpty())
-    return "no project file given";
-  if (rResult.fOutput.isEmpty())
-    return "-o OUT.wmv|OUT.mp4 is required";
-  return {};
-}
-
 } // namespace
 
 int RunRender(const QStringList &rArgs) {
@@ -96,10 +48,12 @@ int RunRender(const QStringList &rArgs) {
     PrintRenderHelp();
     return 0;
   }
-  tRenderArgsR args;
-  const QString error = ParseRenderArgs(rArgs, args);
+  tContentArgsR args;
+  const QString error = ParseContentArgs(rArgs, eArgOutput | eArgProfile, args);
   if (!error.isEmpty())
     return FailWith("render: " + error);
+  if (args.fOutput.isEmpty())
+    return FailWith("render: -o OUT.wmv|OUT.mp4 is required");
   // The codecs' own chatter would break the progress bar.
   av_log_set_level(AV_LOG_ERROR);
 
@@ -107,12 +61,8 @@ int RunRender(const QStringList &rArgs) {
     QElapsedTimer clock;
     clock.start();
     tLoadedProjectC loaded(args.fProject);
-    // As the editor: local = eLarge, upload = no size option.
-    tContentOptions options = args.fLocal ? tContentOptions(eLarge) : tContentOptions(0);
-    if (args.fNoEffects)
-      options |= eNoEffects;
     const std::unique_ptr<tContentC> content =
-        loaded.BuildContent(options, args.fHasRange, args.fStart, args.fStop);
+        loaded.BuildContent(args.fOptions, args.fHasRange, args.fStart, args.fStop);
     if (content->SampleCount() <= 0)
       return FailWith("render: the range holds no sound");
     auto provider = std::make_shared<tContentMediaProviderC>(

@@ -8,7 +8,8 @@ bool ToInt(const QString &rText, int &rValue) {
 }
 } // namespace
 
-QString ParseContentArgs(const QStringList &rArgs, bool rAllowOutput, tContentArgsR &rResult) {
+QString ParseContentArgs(const QStringList &rArgs, unsigned rAccepted, tContentArgsR &rResult) {
+  const bool frameSize = rAccepted & eArgFrameSize;
   QString size = "large";
   bool fast = false, noEffects = false;
   for (int i = 0; i < rArgs.size(); ++i) {
@@ -16,18 +17,18 @@ QString ParseContentArgs(const QStringList &rArgs, bool rAllowOutput, tContentAr
     const auto value = [&](int rAhead) -> const QString * {
       return i + rAhead < rArgs.size() ? &rArgs[i + rAhead] : nullptr;
     };
-    if (arg == "--time") {
+    if (frameSize && arg == "--time") {
       int time = 0;
       if (!value(1) || !ToInt(*value(1), time))
         return "--time needs a time in ms";
       rResult.fTime = time;
       ++i;
-    } else if (arg == "--size") {
+    } else if (frameSize && arg == "--size") {
       if (!value(1) || !QStringList{"large", "medium", "small"}.contains(*value(1)))
         return "--size must be large, medium or small";
       size = *value(1);
       ++i;
-    } else if (arg == "--fast") {
+    } else if (frameSize && arg == "--fast") {
       fast = true;
     } else if (arg == "--no-effects") {
       noEffects = true;
@@ -39,7 +40,12 @@ QString ParseContentArgs(const QStringList &rArgs, bool rAllowOutput, tContentAr
         return "--range needs 0 <= START < STOP";
       rResult.fHasRange = true;
       i += 2;
-    } else if (rAllowOutput && arg == "-o") {
+    } else if ((rAccepted & eArgProfile) && arg == "--profile") {
+      if (!value(1) || (*value(1) != "local" && *value(1) != "upload"))
+        return "--profile must be local or upload";
+      rResult.fLocal = *value(1) == "local";
+      ++i;
+    } else if ((rAccepted & eArgOutput) && arg == "-o") {
       if (!value(1) || value(1)->isEmpty())
         return "-o needs an output file";
       rResult.fOutput = *value(1);
@@ -55,10 +61,14 @@ QString ParseContentArgs(const QStringList &rArgs, bool rAllowOutput, tContentAr
   if (rResult.fProject.isEmpty())
     return "no project file given";
   tContentOptions options = 0;
-  if (size == "large")
+  if (rAccepted & eArgProfile) {
+    if (rResult.fLocal)
+      options |= eLarge;
+  } else if (size == "large") {
     options |= eLarge;
-  else if (size == "medium")
+  } else if (size == "medium") {
     options |= eMedium;
+  }
   if (fast)
     options |= eFast;
   if (noEffects)

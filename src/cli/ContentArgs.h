@@ -1,7 +1,10 @@
 #pragma once
 // The options that choose how a project becomes a content, shared by the
-// frame and content-info commands:
-//   --size large|medium|small  --fast  --no-effects  --range START STOP
+// frame, content-info and render commands:
+//   --no-effects  --range START STOP            (all of them)
+//   --size large|medium|small  --fast  --time MS (frame, content-info)
+//   --profile local|upload                      (render)
+//   -o FILE                                     (frame, render)
 
 #include "project/Project.h"
 
@@ -9,15 +12,23 @@
 #include <QStringList>
 #include <optional>
 
+// The option groups a command takes besides --no-effects and --range.
+enum tContentArgE : unsigned {
+  eArgOutput = 1u << 0,    // -o FILE
+  eArgFrameSize = 1u << 1, // --size, --fast, --time
+  eArgProfile = 1u << 2,   // --profile: local = eLarge, upload = no size option
+};
+
 struct tContentArgsR {
   QString fProject;
   tContentOptions fOptions = eLarge;
+  bool fLocal = true; // --profile local
   bool fHasRange = false;
   int fStart = 0, fStop = 0;
   std::optional<int> fTime; // --time MS
   QString fOutput;          // -o FILE
 };
 
-// Parses rArgs; rAllowOutput accepts -o FILE. Returns an error message, or
-// an empty string when the arguments are good.
-QString ParseContentArgs(const QStringList &rArgs, bool rAllowOutput, tContentArgsR &rResult);
+// Parses rArgs, accepting the groups in rAccepted (tContentArgE bits).
+// Returns an error message, or an empty string when the arguments are good.
+QString ParseContentArgs(const QStringList &rArgs, unsigned rAccepted, tContentArgsR &rResult);

@@ -130,7 +130,9 @@ TEST(RenderSampleErrors, BadArgumentsFail) {
       {"render", cSample, "-o", out, "--profile", "huge"},       // unknown profile
       {"render", cSample, "-o", out, "--range", "5000", "4000"}, // empty range
       {"render", cSample, "-o", out, "--colour"},                // unknown option
-      {"render", dir.filePath("missing.cpf"), "-o", out},        // no such project
+      {"render", cSample, "-o", out, "--size", "small"},         // the frame command's size
+      {"frame", cSample, "--time", "0", "-o", dir.filePath("f.png"), "--profile", "local"},
+      {"render", dir.filePath("missing.cpf"), "-o", out}, // no such project
   };
   for (const QStringList &args : cases) {
     const tCliRunR run = RunCli(args, dir.filePath("home"));
