@@ -1,6 +1,8 @@
 // vantorel-cli frame and content-info, run as a user runs them: a project
 // file with real photos and a real WAV track in a temporary folder.
 
+#include "support/CliRunner.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDataStream>
@@ -9,17 +11,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
-struct tRunR {
-  int fStatus = -1;
-  QByteArray fOut, fErr;
-};
-
 class CliContent : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
@@ -90,21 +86,10 @@ protected:
     file.write(text.toLatin1());
   }
 
-  tRunR Run(const QStringList &rArgs) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VANTOREL_HOME", fDir.filePath("home"));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(env);
-    process.start(VANTOREL_BINARY_DIR "/src/vantorel-cli", rArgs);
-    if (!process.waitForFinished(120000))
-      return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
-  }
+  tCliRunR Run(const QStringList &rArgs) { return RunCli(rArgs, fDir.filePath("home")); }
 
   QJsonObject Info(const QStringList &rArgs) {
-    const tRunR run = Run(QStringList{"content-info", Path("p.cpf")} + rArgs);
+    const tCliRunR run = Run(QStringList{"content-info", Path("p.cpf")} + rArgs);
     EXPECT_EQ(run.fStatus, 0) << run.fErr.toStdString();
     return QJsonDocument::fromJson(run.fOut).object();
   }
@@ -169,14 +154,14 @@ TEST_F(CliContent, ContentInfoFollowsSizeSpeedEffectsAndRange) {
 }
 
 TEST_F(CliContent, FrameWritesTheProvidersPictureWithTheLogo) {
-  const tRunR run = Run({"frame", Path("p.cpf"), "--time", "1500", "-o", Path("a.png")});
+  const tCliRunR run = Run({"frame", Path("p.cpf"), "--time", "1500", "-o", Path("a.png")});
   ASSERT_EQ(run.fStatus, 0) << run.fErr.toStdString();
   const QImage frame(Path("a.png"));
   ASSERT_EQ(frame.size(), QSize(640, 480));
   EXPECT_TRUE(Near(frame.pixel(320, 240), qRgb(200, 40, 40)));
   EXPECT_FALSE(Near(frame.pixel(60, 445), qRgb(200, 40, 40))); // the logo
 
-  const tRunR ppm = Run(
+  const tCliRunR ppm = Run(
       {"frame", Path("p.cpf"), "--time", "4000", "--size", "small", "--fast", "-o", Path("b.ppm")});
   ASSERT_EQ(ppm.fStatus, 0) << ppm.fErr.toStdString();
   const QImage small(Path("b.ppm"), "PPM");
@@ -185,7 +170,7 @@ TEST_F(CliContent, FrameWritesTheProvidersPictureWithTheLogo) {
   EXPECT_EQ(small.pixel(5, 5), qRgb(0, 0, 0)); // a portrait photo: bands at the sides
 
   // Past the end: black with the logo.
-  const tRunR end = Run({"frame", Path("p.cpf"), "--time", "9000", "-o", Path("c.png")});
+  const tCliRunR end = Run({"frame", Path("p.cpf"), "--time", "9000", "-o", Path("c.png")});
   ASSERT_EQ(end.fStatus, 0);
   const QImage black(Path("c.png"));
   EXPECT_EQ(black.pixel(320, 240), qRgb(0, 0, 0));
@@ -203,7 +188,7 @@ TEST_F(CliContent, BadArgumentsFailWithAMessage) {
       {"content-info"},
   };
   for (const QStringList &args : cases) {
-    const tRunR run = Run(args);
+    const tCliRunR run = Run(args);
     EXPECT_EQ(run.fStatus, 1) << args.join(' ').toStdString();
     EXPECT_FALSE(run.fErr.trimmed().isEmpty()) << args.join(' ').toStdString();
     EXPECT_TRUE(run.fOut.isEmpty());

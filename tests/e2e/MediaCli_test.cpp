@@ -1,6 +1,8 @@
 // vantorel-cli beatmap, lyrics, track-files and decode run as a user runs
 // them: JSON on stdout, errors on stderr with exit status 1.
 
+#include "support/CliRunner.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -8,18 +10,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
-struct tCliRunR {
-  int fStatus = -1;
-  QByteArray fOut, fErr;
-  QJsonObject Json() const { return QJsonDocument::fromJson(fOut).object(); }
-};
-
 class MediaCli : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
@@ -37,18 +32,7 @@ protected:
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(rData);
   }
-  tCliRunR run(const QStringList &rArgs) const {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VANTOREL_HOME", path("home"));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(env);
-    process.start(VANTOREL_BINARY_DIR "/src/vantorel-cli", rArgs);
-    if (!process.waitForFinished(120000))
-      return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
-  }
+  tCliRunR run(const QStringList &rArgs) const { return RunCli(rArgs, path("home")); }
 
   QTemporaryDir fDir;
 };

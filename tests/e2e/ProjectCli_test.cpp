@@ -1,23 +1,18 @@
 // vantorel-cli project-info, project-resave and path run as a user runs
 // them: JSON or one line on stdout, errors on stderr with exit status 1.
 
+#include "support/CliRunner.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-struct tRunR {
-  int fStatus = -1;
-  QByteArray fOut, fErr;
-  QJsonObject Json() const { return QJsonDocument::fromJson(fOut).object(); }
-};
-
 // A project written by the Windows program: relative backslash paths, a
 // photo that does not exist, every kind.
 const QByteArray kProject = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
@@ -102,17 +97,8 @@ protected:
 
   QString Path(const QString &rName) const { return fDir.filePath(rName); }
 
-  tRunR Run(const QStringList &rArgs) const {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VANTOREL_HOME", fDir.path());
-    env.insert("VANTOREL_SETTINGS", Path("settings.ini"));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(env);
-    process.start(VANTOREL_BINARY_DIR "/src/vantorel-cli", rArgs);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+  tCliRunR Run(const QStringList &rArgs) const {
+    return RunCli(rArgs, fDir.path(), {{"VANTOREL_SETTINGS", Path("settings.ini")}});
   }
 
   QTemporaryDir fDir;
@@ -120,7 +106,7 @@ protected:
 } // namespace
 
 TEST_F(ProjectCli, ProjectInfoPrintsTheProjectAsRead) {
-  const tRunR run = Run({"project-info", Path("Work/a.cpf")});
+  const tCliRunR run = Run({"project-info", Path("Work/a.cpf")});
   ASSERT_EQ(run.fStatus, 0) << run.fErr.toStdString();
   const QJsonObject json = run.Json();
   const QString work = Path("Work");
@@ -175,7 +161,7 @@ TEST_F(ProjectCli, ProjectInfoErrors) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("<?xml version=\"1.0\"?><CadenzMap/>");
   f.close();
-  tRunR run = Run({"project-info", Path("wrong.cpf")});
+  tCliRunR run = Run({"project-info", Path("wrong.cpf")});
   EXPECT_EQ(run.fStatus, 1);
   EXPECT_TRUE(run.fOut.isEmpty());
   EXPECT_TRUE(run.fErr.contains("expected \"CorvestaProject\" node, not found"))
@@ -189,7 +175,7 @@ TEST_F(ProjectCli, ProjectInfoErrors) {
 TEST_F(ProjectCli, ResaveWritesThroughTheProjectCode) {
   // Resaving with relative paths gives back the paths as they were written,
   // with this system's separator; a path on another root stays absolute.
-  tRunR run = Run({"project-resave", Path("Work/a.cpf"), Path("Work/b.cpf"), "--relative"});
+  tCliRunR run = Run({"project-resave", Path("Work/a.cpf"), Path("Work/b.cpf"), "--relative"});
   ASSERT_EQ(run.fStatus, 0) << run.fErr.toStdString();
   QFile f(Path("Work/b.cpf"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -229,7 +215,7 @@ TEST_F(ProjectCli, PathCommands) {
       {{"path", "absolute", "", "..\\p.jpg"}, "\\p.jpg\n"},
   };
   for (const auto &c : cases) {
-    const tRunR run = Run(c.fArgs);
+    const tCliRunR run = Run(c.fArgs);
     EXPECT_EQ(run.fStatus, 0) << c.fArgs.join(' ').toStdString();
     EXPECT_EQ(run.fOut, c.fOut) << c.fArgs.join(' ').toStdString();
   }

@@ -3,37 +3,16 @@
 
 #include "output/Encoder.h"
 #include "output/support/MediaProbe.h"
+#include "support/CliRunner.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct tCliRunR {
-  int fExit = -1;
-  QByteArray fOut, fErr;
-};
-
-tCliRunR RunCli(const QStringList &rArgs, const QString &rHome) {
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("VANTOREL_HOME", rHome);
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  process.setProcessEnvironment(env);
-  process.start(VANTOREL_BINARY_DIR "/src/vantorel-cli", rArgs);
-  tCliRunR run;
-  if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
-    return run;
-  run.fExit = process.exitCode();
-  run.fOut = process.readAllStandardOutput();
-  run.fErr = process.readAllStandardError();
-  return run;
-}
 
 const QString cSample = VANTOREL_SOURCE_DIR "/resources/sample/sample.cpf";
 
@@ -70,7 +49,7 @@ TEST_P(RenderSample, WritesAPlayableVideo) {
   if (c.fNoEffects)
     args << "--no-effects";
   const tCliRunR run = RunCli(args, dir.filePath("home"));
-  ASSERT_EQ(run.fExit, 0) << run.fErr.constData();
+  ASSERT_EQ(run.fStatus, 0) << run.fErr.constData();
   // Not a terminal: plain percentage lines, ending at 100 %.
   EXPECT_TRUE(run.fErr.contains("Making movie 100%")) << run.fErr.constData();
   const QJsonObject summary = QJsonDocument::fromJson(run.fOut.trimmed()).object();
@@ -114,7 +93,7 @@ TEST(RenderSampleErrors, UnwritableOutputFailsAndLeavesNothing) {
   const QString file = dir.filePath("plain/out.wmv");
   const tCliRunR run =
       RunCli({"render", cSample, "-o", file, "--range", "0", "1000"}, dir.filePath("home"));
-  EXPECT_NE(run.fExit, 0);
+  EXPECT_NE(run.fStatus, 0);
   EXPECT_TRUE(run.fErr.contains(QString("Can't create file : %1 .").arg(file).toUtf8()))
       << run.fErr.constData();
   EXPECT_TRUE(run.fOut.isEmpty());
@@ -136,7 +115,7 @@ TEST(RenderSampleErrors, BadArgumentsFail) {
   };
   for (const QStringList &args : cases) {
     const tCliRunR run = RunCli(args, dir.filePath("home"));
-    EXPECT_NE(run.fExit, 0) << args.join(' ').toStdString();
+    EXPECT_NE(run.fStatus, 0) << args.join(' ').toStdString();
     EXPECT_FALSE(run.fErr.isEmpty()) << args.join(' ').toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(out));
