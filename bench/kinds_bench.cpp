@@ -4,7 +4,7 @@
 // time includes rendering its two neighbours (moving photos: pan and zoom
 // over a 1600x1067 picture).
 
-#include "render/FrameProducer.h"
+#include "base/FrameProducer.h"
 #include "render/kinds/AlphaTransition.h"
 #include "render/kinds/KenBurnsEffect.h"
 #include "render/kinds/ShapeTransition.h"

@@ -8,8 +8,8 @@
 
 #include "project/Event.h"
 #include "project/Project.h"
-#include "render/imaging/ImageCache.h"
-#include "render/imaging/PhotoBox.h"
+#include "imaging/ImageCache.h"
+#include "imaging/PhotoBox.h"
 
 #include <QCoreApplication>
 #include <QDir>

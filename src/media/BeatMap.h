@@ -2,7 +2,7 @@
 // The beat map that comes with a library track: a "CadenzMap" XML document
 // of Marker elements (text = time in ms, attribute type = marker type).
 
-#include "project/lists/IntegerList.h"
+#include "base/lists/IntegerList.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // Karaoke lyrics (.kml): a "karaoke" document of pages (pg), lines (ln) and
 // syllables (lyr, attributes s = text and t = "start,duration" in seconds).
 
-#include "project/lists/IntegerList.h"
+#include "base/lists/IntegerList.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 // Samples are stored as the decoder delivers them: 8-bit unsigned (0..255)
 // or 16-bit signed little-endian. Positions and counts are sample frames.
 
-#include "project/SampleRateSource.h"
+#include "base/SampleRateSource.h"
 
 #include <QString>
 #include <atomic>

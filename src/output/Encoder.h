@@ -2,7 +2,7 @@
 // Pulls every frame and its share of sound from a media provider and writes
 // them into a video file: the whole sound, so a video is as long as its sound.
 
-#include "render/MediaProvider.h"
+#include "base/MediaProvider.h"
 
 #include <QImage>
 #include <QString>

@@ -5,7 +5,7 @@
 // provider call at the same time, into a bitmap of its own.
 
 #include "PictureConverter.h"
-#include "render/MediaProvider.h"
+#include "base/MediaProvider.h"
 
 #include <QImage>
 #include <condition_variable>

@@ -1,8 +1,8 @@
 #include "Project.h"
 
-#include "render/imaging/ImageCache.h"
-#include "render/imaging/ImageLoader.h"
-#include "render/imaging/PhotoBox.h"
+#include "imaging/ImageCache.h"
+#include "imaging/ImageLoader.h"
+#include "imaging/PhotoBox.h"
 
 #include <QMetaObject>
 #include <QTransform>

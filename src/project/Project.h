@@ -3,8 +3,8 @@
 // the fade flags, the upload details and the photo events in time order.
 
 #include "Event.h"
-#include "SampleRateSource.h"
-#include "lists/IntegerList.h"
+#include "base/SampleRateSource.h"
+#include "base/lists/IntegerList.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "QtTestApp.h"
 #include "TestPhotos.h"
-#include "render/imaging/ImageCache.h"
-#include "render/imaging/MemoryCache.h"
+#include "imaging/ImageCache.h"
+#include "imaging/MemoryCache.h"
 
 #include <gtest/gtest.h>
 

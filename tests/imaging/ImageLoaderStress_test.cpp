@@ -5,9 +5,9 @@
 #include "TestPhotos.h"
 #include "project/Event.h"
 #include "project/Project.h"
-#include "render/imaging/ImageCache.h"
-#include "render/imaging/ImageLoader.h"
-#include "render/imaging/PhotoBox.h"
+#include "imaging/ImageCache.h"
+#include "imaging/ImageLoader.h"
+#include "imaging/PhotoBox.h"
 
 #include <QTemporaryDir>
 #include <atomic>

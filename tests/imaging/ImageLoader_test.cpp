@@ -1,6 +1,6 @@
 #include "QtTestApp.h"
 #include "TestPhotos.h"
-#include "render/imaging/ImageLoader.h"
+#include "imaging/ImageLoader.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "render/imaging/ImageCache.h"
-#include "render/imaging/MemoryCache.h"
+#include "imaging/ImageCache.h"
+#include "imaging/MemoryCache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/imaging/PhotoBox.h"
+#include "imaging/PhotoBox.h"
 
 #include <gtest/gtest.h>
 

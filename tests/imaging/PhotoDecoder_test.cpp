@@ -1,7 +1,7 @@
 #include "QtTestApp.h"
 #include "TestPhotos.h"
-#include "render/imaging/PhotoBox.h"
-#include "render/imaging/PhotoDecoder.h"
+#include "imaging/PhotoBox.h"
+#include "imaging/PhotoDecoder.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

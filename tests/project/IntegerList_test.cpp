@@ -1,5 +1,5 @@
-#include "project/lists/IntegerList.h"
-#include "project/lists/StringList.h"
+#include "base/lists/IntegerList.h"
+#include "base/lists/StringList.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "imaging/TestPhotos.h"
 #include "project/Event.h"
 #include "project/Project.h"
-#include "render/imaging/ImageCache.h"
+#include "imaging/ImageCache.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

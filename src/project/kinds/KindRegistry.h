@@ -5,7 +5,7 @@
 // code is family index * 65536 + preset index, -1 for none.
 
 #include "Kinds.h"
-#include "project/lists/StringList.h"
+#include "base/lists/StringList.h"
 
 #include <QStringList>
 #include <functional>

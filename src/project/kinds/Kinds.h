@@ -4,7 +4,7 @@
 // kinds live in the render layer and are registered by type name
 // (KindRegistry.h).
 
-#include "render/FrameProducer.h"
+#include "base/FrameProducer.h"
 
 #include <QDomElement>
 #include <QJsonObject>

@@ -3,7 +3,7 @@
 // without gaps, frames from the producer covering the time (black where none
 // does), with the overlay logo blended over every frame.
 
-#include "render/MediaProvider.h"
+#include "base/MediaProvider.h"
 
 #include <QImage>
 #include <QRect>

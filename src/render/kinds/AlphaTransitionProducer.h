@@ -2,7 +2,7 @@
 // Renders the dissolve: the incoming frame drawn over the outgoing one with
 // a master alpha that runs from 0 at the start to 255 at the stop.
 
-#include "render/FrameProducer.h"
+#include "base/FrameProducer.h"
 
 class tAlphaTransitionProducerC final : public IFrameProducer {
 public:

@@ -6,7 +6,7 @@
 // positions (from a copy of the photo reduced to at most the frame's scale)
 // so that slow pans and zooms glide instead of stepping.
 
-#include "render/FrameProducer.h"
+#include "base/FrameProducer.h"
 #include "render/kinds/KenBurnsEffect.h"
 
 #include <QImage>

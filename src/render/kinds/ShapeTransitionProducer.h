@@ -3,7 +3,7 @@
 // one going out) shown over the base through a silhouette mask scaled
 // about the frame's centre; the mask's grey level is the inset's alpha.
 
-#include "render/FrameProducer.h"
+#include "base/FrameProducer.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // when asked, and drawn over the other frame. Its outermost rows and
 // columns are transparent so that its edges stay soft once turned.
 
-#include "render/FrameProducer.h"
+#include "base/FrameProducer.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // of the frame's height) darkened to about half, and the text in white,
 // word-wrapped and centred as a block inside the band less a 5-pixel margin.
 
-#include "render/FrameProducer.h"
+#include "base/FrameProducer.h"
 
 #include <QFont>
 #include <QImage>

@@ -3,7 +3,7 @@
 // an opaque 32-bit picture of the content's frame size, and the progress of a
 // transition at a time.
 
-#include "render/FrameProducer.h"
+#include "base/FrameProducer.h"
 
 #include <QImage>
 

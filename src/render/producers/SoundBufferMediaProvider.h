@@ -2,7 +2,7 @@
 // The bare music as a media provider without a picture, so that the editor
 // plays the track through the same audio player as a content.
 
-#include "render/MediaProvider.h"
+#include "base/MediaProvider.h"
 
 class tSoundBufferC;
 

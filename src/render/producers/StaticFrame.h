@@ -3,7 +3,7 @@
 // frame once, when the producer is made; GetFrame only hands out the
 // prepared frame.
 
-#include "render/FrameProducer.h"
+#include "base/FrameProducer.h"
 
 #include <QImage>
 #include <QRect>

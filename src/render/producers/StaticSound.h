@@ -1,7 +1,7 @@
 #pragma once
 // Passes a stretch of the decoded music through unchanged.
 
-#include "render/SoundProducer.h"
+#include "base/SoundProducer.h"
 
 class tSoundBufferC;
 

@@ -4,7 +4,7 @@
 // white and the sound becomes a loud tone, so a decoder can measure how far
 // apart the two land in the written file.
 
-#include "render/MediaProvider.h"
+#include "base/MediaProvider.h"
 
 #include <QColor>
 #include <QPainter>

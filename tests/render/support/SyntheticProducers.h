@@ -2,7 +2,7 @@
 // Small real frame producers for the transition tests: a flat colour, a
 // gradient with a marked corner, and one that records the times it is asked.
 
-#include "render/FrameProducer.h"
+#include "base/FrameProducer.h"
 
 #include <QColor>
 #include <QImage>

@@ -3,7 +3,7 @@
 // of the registry (trimmed by count, size and use), and every photo ever put
 // kept JPEG-compressed in the store until Clear.
 
-#include "project/lists/StringList.h"
+#include "base/lists/StringList.h"
 
 #include <QByteArray>
 #include <QImage>

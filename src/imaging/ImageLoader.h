@@ -3,7 +3,7 @@
 // pool of worker threads woken by a counting semaphore.
 
 #include "PhotoDecoder.h"
-#include "project/lists/IntegerList.h"
+#include "base/lists/IntegerList.h"
 
 #include <QImage>
 #include <QString>

@@ -3,7 +3,7 @@
 // lives in one program-wide registry guarded by one lock; an entry whose data
 // was released by a trim stays as a "stub" that keeps its statistics.
 
-#include "project/lists/StringList.h"
+#include "base/lists/StringList.h"
 
 #include <QString>
 #include <functional>
