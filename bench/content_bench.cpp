@@ -4,6 +4,7 @@
 
 #include "media/SoundBuffer.h"
 #include "project/Project.h"
+#include "render/content/BuildContent.h"
 #include "render/content/Content.h"
 #include "render/content/ContentMediaProvider.h"
 #include "render/content/Overlays.h"
@@ -68,7 +69,7 @@ int main(int argc, char *argv[]) {
   }
 
   const auto built0 = Clock::now();
-  const auto content = project.BuildContent(eLarge, 0, cSeconds * 1000);
+  const auto content = BuildContent(project, buffer, eLarge, 0, cSeconds * 1000);
   const double buildMs = Ms(Clock::now() - built0);
   const tContentMediaProviderC provider(*content, OverlayImage(640, 480));
 

@@ -13,6 +13,7 @@
 #include "cli/ProjectLoading.h"
 #include "output/Encoder.h"
 #include "project/Project.h"
+#include "render/content/BuildContent.h"
 #include "render/content/Content.h"
 #include "render/content/ContentMediaProvider.h"
 #include "render/content/Overlays.h"
@@ -230,7 +231,7 @@ double FfmpegEncodeOnly(const QString &rDir) {
 }
 
 double EncodeOurs(tLoadedProjectC &rLoaded, const QString &rFile, int rThreads, int &rFrames) {
-  std::unique_ptr<tContentC> content = rLoaded.Project().BuildContent(eLarge, 0, cSeconds * 1000);
+  std::unique_ptr<tContentC> content = BuildContent(rLoaded.Project(), rLoaded.SoundBuffer(), eLarge, 0, cSeconds * 1000);
   auto provider = std::make_shared<tContentMediaProviderC>(*content, OverlayImage(640, 480));
   tEncoderC encoder(true);
   encoder.fFileName = rFile;
@@ -247,7 +248,7 @@ double EncodeOurs(tLoadedProjectC &rLoaded, const QString &rFile, int rThreads, 
 }
 
 double RenderOnly(tLoadedProjectC &rLoaded) {
-  std::unique_ptr<tContentC> content = rLoaded.Project().BuildContent(eLarge, 0, cSeconds * 1000);
+  std::unique_ptr<tContentC> content = BuildContent(rLoaded.Project(), rLoaded.SoundBuffer(), eLarge, 0, cSeconds * 1000);
   const tContentMediaProviderC provider(*content, OverlayImage(640, 480));
   QImage frame;
   QElapsedTimer clock;

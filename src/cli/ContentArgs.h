@@ -7,6 +7,7 @@
 //   -o FILE                                     (frame, render)
 
 #include "project/Project.h"
+#include "render/content/ContentOptions.h"
 
 #include <QString>
 #include <QStringList>

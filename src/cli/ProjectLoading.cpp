@@ -3,6 +3,7 @@
 #include "media/LoadBuffer.h"
 #include "media/SoundBuffer.h"
 #include "project/Project.h"
+#include "render/content/BuildContent.h"
 #include "render/content/Content.h"
 #include "render/kinds/RegisterKinds.h"
 
@@ -105,5 +106,5 @@ std::unique_ptr<tContentC> tLoadedProjectC::BuildContent(tContentOptions rOption
   }
   if (rStop <= rStart)
     throw std::runtime_error("the range is empty");
-  return fProject->BuildContent(rOptions, rStart, rStop);
+  return ::BuildContent(*fProject, *fSoundBuffer, rOptions, rStart, rStop);
 }

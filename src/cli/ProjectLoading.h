@@ -4,10 +4,12 @@
 // music into a sound buffer and lend that buffer to the project.
 
 #include "project/Project.h"
+#include "render/content/ContentOptions.h"
 
 #include <QString>
 #include <memory>
 
+class tContentC;
 class tProjectC;
 class tSoundBufferC;
 

@@ -194,11 +194,17 @@ QImage tProjectC::PhotoAtTime(int rTime) const {
     if (!event)
       return fLoadingImage.copy();
     path = event->fFileName;
-    turns = event->fRotate > 0 ? event->fRotate % 4 : 0;
+    turns = event->fRotate;
   }
-  QImage photo = fImageCache->Get(path);
+  return Photo(path, turns);
+}
+
+QImage tProjectC::Photo(const QString &rPath, int rRotate) const {
+  QImage photo = fImageCache->Get(rPath);
   if (photo.isNull())
     return fLoadingImage.copy();
+  // A file may hold -1 for an unturned photo.
+  const int turns = rRotate > 0 ? rRotate % 4 : 0;
   if (turns != 0)
     photo = photo.transformed(QTransform().rotate(90.0 * turns));
   return photo;
@@ -229,10 +235,9 @@ void tProjectC::ContentChanged() {
   emit OnChange(this);
 }
 
-int tProjectC::TimeToSample(int rMs) const {
+int64_t tProjectC::TimeToSample(int64_t rMs) const {
   // Without music there is no sample clock.
-  const int rate = fSoundBuffer ? fSoundBuffer->SampleRate() : 0;
-  return static_cast<int>(std::nearbyint(rate / 1000.0 * rMs));
+  return MsToSamples(fSoundBuffer ? fSoundBuffer->SampleRate() : 0, rMs);
 }
 
 bool tProjectC::AllLoaded() const {

@@ -15,15 +15,6 @@
 
 class tImageCacheC;
 class tImageLoaderC;
-class tContentC;
-
-enum tContentOptionE : unsigned {
-  eFast = 1u << 0,
-  eLarge = 1u << 1,
-  eMedium = 1u << 2,
-  eNoEffects = 1u << 3,
-};
-using tContentOptions = unsigned;
 
 class tProjectC : public QObject {
   Q_OBJECT
@@ -53,6 +44,9 @@ public:
   QString FileNameAt(int rIndex) const;
   QImage PhotoAtTime(int rTime) const;
   QImage PhotoAt(int rIndex) const;
+  // The cached photo of rPath turned by rRotate quarter turns, or a copy of
+  // the loading picture while it is not in the cache. Takes no project lock.
+  QImage Photo(const QString &rPath, int rRotate) const;
   // Moves every event into rDestination without freeing any; fEvents is left
   // empty. A 64-bit identity does not fit the integer key, so the events are
   // keyed by their time in an unsorted list that allows duplicates.
@@ -62,9 +56,8 @@ public:
   void ContentChanged();
   void Lock() const { fLock.lock(); }
   void Unlock() const { fLock.unlock(); }
-  int TimeToSample(int rMs) const;
-  // Builds a content over project times rStart..rStop (render layer).
-  std::unique_ptr<tContentC> BuildContent(tContentOptions rOptions, int rStart, int rStop);
+  // Sample frames of the music in rMs; 0 while no music is lent.
+  int64_t TimeToSample(int64_t rMs) const;
 
   tImageCacheC &ImageCache() const { return *fImageCache; }
   tImageLoaderC &ImageLoader() const { return *fImageLoader; }

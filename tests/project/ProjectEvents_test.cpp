@@ -194,6 +194,8 @@ TEST(ProjectEvents, NotificationsAndSampleTimes) {
   project.fSoundBuffer = &rate;
   EXPECT_EQ(project.TimeToSample(1000), 44100);
   EXPECT_EQ(project.TimeToSample(10), 441);
+  // Past 2^31 samples: 64-bit, never negative.
+  EXPECT_EQ(project.TimeToSample(50000000), 2205000000LL);
   EXPECT_EQ(project.TimeToSample(1), 44);
   tFixedRateC odd(1500);
   project.fSoundBuffer = &odd;

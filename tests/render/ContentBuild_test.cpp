@@ -1,3 +1,4 @@
+#include "render/content/BuildContent.h"
 #include "render/content/Content.h"
 #include "render/content/ContentMediaProvider.h"
 #include "render/producers/FadeSound.h"
@@ -62,7 +63,7 @@ TEST_F(ContentBuild, SizeAndRateFollowTheOptions) {
       {eFast, 360, 270, 20},
   };
   for (const auto &c : cases) {
-    const auto content = project.BuildContent(c.options, 1000, 3500);
+    const auto content = BuildContent(project, *fx.fSound.Buffer(), c.options, 1000, 3500);
     EXPECT_EQ(content->Width(), c.w) << c.options;
     EXPECT_EQ(content->Height(), c.h) << c.options;
     EXPECT_EQ(content->FrameRate(), c.rate) << c.options;
@@ -74,15 +75,45 @@ TEST_F(ContentBuild, SizeAndRateFollowTheOptions) {
 }
 
 TEST_F(ContentBuild, WithoutMusicThereIsNoContent) {
-  project.fSoundBuffer = nullptr;
-  EXPECT_THROW(project.BuildContent(eLarge, 0, 1000), std::runtime_error);
+  tSoundBufferC notDecoded;
+  EXPECT_THROW(BuildContent(project, notDecoded, eLarge, 0, 1000), std::runtime_error);
+}
+
+// The fixture's music is 12 s at 8 kHz. A range past its end used to give
+// silence for hours and, at 44.1 kHz past ~48.7 M ms, a negative sample
+// count.
+TEST_F(ContentBuild, ARangePastTheMusicIsCutAtItsEnd) {
+  fx.AddPhoto(0, cRed);
+  fx.AddPhoto(6000, cBlue);
+  ASSERT_TRUE(fx.WaitLoaded());
+  const struct {
+    int start, stop;
+    int samples, lastStop;
+  } cases[] = {
+      {0, 50000000, 96000, 12000},  {0, 12000, 96000, 12000},
+      {0, 12001, 96000, 12000},     {2000, 2147483647, 80000, 10000},
+      {11999, 20000, 8, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << ".." << c.stop);
+    const auto content = BuildContent(project, *fx.fSound.Buffer(), 0, c.start, c.stop);
+    EXPECT_EQ(content->SampleCount(), c.samples);
+    ASSERT_GT(content->Frames().Count(), 0);
+    EXPECT_EQ(content->Frames().Values(content->Frames().Count() - 1).fProducer->GetStopTime(),
+              c.lastStop);
+  }
+  for (int start : {12000, 50000000}) {
+    SCOPED_TRACE(start);
+    EXPECT_THROW(BuildContent(project, *fx.fSound.Buffer(), 0, start, start + 1000),
+                 std::runtime_error);
+  }
 }
 
 TEST_F(ContentBuild, ARangeWithoutEventsGivesBlackFramesAndTheMusicWithItsFades) {
   fx.AddPhoto(8000, cRed);
   ASSERT_TRUE(fx.WaitLoaded());
   project.fFadeIn = project.fFadeOut = true;
-  const auto content = project.BuildContent(0, 1000, 6000);
+  const auto content = BuildContent(project, *fx.fSound.Buffer(), 0, 1000, 6000);
   EXPECT_EQ(content->Frames().Count(), 0);
   EXPECT_EQ(content->Transitions().Count(), 0);
   ASSERT_EQ(content->Sounds().Count(), 3);
@@ -106,7 +137,7 @@ TEST_F(ContentBuild, EventsAreClippedToTheRange) {
   fx.AddPhoto(3000, cGreen);
   fx.AddPhoto(6000, cBlue);
   ASSERT_TRUE(fx.WaitLoaded());
-  const auto content = project.BuildContent(eLarge, 2000, 7000);
+  const auto content = BuildContent(project, *fx.fSound.Buffer(), eLarge, 2000, 7000);
   const std::vector<tSpanR> expected = {
       {0, 1000, "static"}, {1000, 4000, "static"}, {4000, 5000, "static"}};
   EXPECT_EQ(Spans(content->Frames()), expected);
@@ -131,7 +162,7 @@ TEST_F(ContentBuild, FadeInDissolvesFromBlackAndIgnoresTheFirstTransition) {
   fx.AddPhoto(3000, cGreen)->SetTransition(tProjectFixtureC::Transition("alpha_dissolve"));
   ASSERT_TRUE(fx.WaitLoaded());
   project.fFadeIn = true;
-  const auto content = project.BuildContent(0, 0, 6000);
+  const auto content = BuildContent(project, *fx.fSound.Buffer(), 0, 0, 6000);
   const std::vector<tSpanR> transitions = {{0, 500, "alpha_dissolve"},
                                            {2500, 3000, "alpha_dissolve"}};
   EXPECT_EQ(Spans(content->Transitions()), transitions);
@@ -159,7 +190,7 @@ TEST_F(ContentBuild, FadeOutEndsOnBlackAndSilenceOnTheLastSample) {
   fx.AddPhoto(0, cRed);
   ASSERT_TRUE(fx.WaitLoaded());
   project.fFadeOut = true;
-  const auto content = project.BuildContent(eLarge, 0, 4000);
+  const auto content = BuildContent(project, *fx.fSound.Buffer(), eLarge, 0, 4000);
   const std::vector<tSpanR> frames = {{0, 4000, "static"}, {3500, 4000, "black"}};
   EXPECT_EQ(Spans(content->Frames()), frames);
   const std::vector<tSpanR> transitions = {{3500, 4000, "alpha_dissolve"}};
@@ -199,7 +230,7 @@ TEST_F(ContentBuild, NoEffectsDropsEffectsTransitionsAndCaptionsButKeepsTheFades
   second->SetTransition(tProjectFixtureC::Transition("spin_transition"));
   project.fFadeIn = project.fFadeOut = true;
 
-  const auto plain = project.BuildContent(eLarge | eNoEffects, 0, 6000);
+  const auto plain = BuildContent(project, *fx.fSound.Buffer(), eLarge | eNoEffects, 0, 6000);
   const std::vector<tSpanR> plainFrames = {
       {0, 3000, "static"}, {3000, 6000, "static"}, {5500, 6000, "black"}};
   EXPECT_EQ(Spans(plain->Frames()), plainFrames);
@@ -211,7 +242,7 @@ TEST_F(ContentBuild, NoEffectsDropsEffectsTransitionsAndCaptionsButKeepsTheFades
   int spinStart = 3000, spinLength = 3000;
   second->Transition()->FitTiming(3000, 3000, spinStart, spinLength);
   ASSERT_GT(spinLength, 0);
-  const auto full = project.BuildContent(eLarge, 0, 6000);
+  const auto full = BuildContent(project, *fx.fSound.Buffer(), eLarge, 0, 6000);
   const std::vector<tSpanR> fullFrames = {
       {0, 3000, "ken_burns"}, {spinStart, 6000, "text_overlay"}, {5500, 6000, "black"}};
   EXPECT_EQ(Spans(full->Frames()), fullFrames);
@@ -229,7 +260,7 @@ TEST_F(ContentBuild, ADissolveAfterAShortPhotoIsACut) {
   fx.AddPhoto(1400, cBlue)->SetTransition(dissolve()); // green shown 1000 ms: centred
   fx.AddPhoto(3000, cRed)->SetTransition(dissolve());  // blue shown 1850 ms: ends at 3000
   ASSERT_TRUE(fx.WaitLoaded());
-  const auto content = project.BuildContent(eLarge, 0, 5000);
+  const auto content = BuildContent(project, *fx.fSound.Buffer(), eLarge, 0, 5000);
   const std::vector<tSpanR> transitions = {{1150, 1650, "alpha_dissolve"},
                                            {2500, 3000, "alpha_dissolve"}};
   EXPECT_EQ(Spans(content->Transitions()), transitions);

@@ -2,6 +2,7 @@
 // window thread reads its frames: both at once must give exactly what each
 // gives alone (run under ThreadSanitizer by the test script).
 
+#include "render/content/BuildContent.h"
 #include "render/content/Content.h"
 #include "render/content/ContentMediaProvider.h"
 #include "render/content/Overlays.h"
@@ -57,7 +58,7 @@ TEST(ContentConcurrency, SoundAndFramesReadAtOnceGiveWhatEachGivesAlone) {
       ->SetTransition(tProjectFixtureC::Transition("alpha_dissolve"));
   ASSERT_TRUE(fx.WaitLoaded());
   fx.fProject.fFadeIn = fx.fProject.fFadeOut = true;
-  const auto content = fx.fProject.BuildContent(eFast, 0, 6000);
+  const auto content = BuildContent(fx.fProject, *fx.fSound.Buffer(), eFast, 0, 6000);
   const tContentMediaProviderC provider(*content, OverlayImage(360, 270));
 
   // Every 100 ms: photos, both joins, both fades and the end.

@@ -2,6 +2,7 @@
 // give, frame for frame, what one thread alone gives (run under
 // ThreadSanitizer by the test script).
 
+#include "render/content/BuildContent.h"
 #include "render/content/Content.h"
 #include "render/content/ContentMediaProvider.h"
 #include "render/content/Overlays.h"
@@ -51,7 +52,7 @@ TEST(ContentFrameThreads, EveryKindRenderedOnSeveralThreadsMatchesOneThread) {
   if (auto *shape = dynamic_cast<tShapeTransitionC *>(events[3]->Transition()))
     shape->fShape = 2;
   fx.fProject.fFadeIn = fx.fProject.fFadeOut = true;
-  const auto content = fx.fProject.BuildContent(eMedium, 0, 10000);
+  const auto content = BuildContent(fx.fProject, *fx.fSound.Buffer(), eMedium, 0, 10000);
   // Fade in, the four joins and fade out.
   ASSERT_EQ(content->Transitions().Count(), 6);
   const tContentMediaProviderC provider(*content,

@@ -3,9 +3,9 @@
 // project range, each list ordered by start, plus the sound and video format.
 // Built once, then only read (from two threads at once: sound and frames).
 
-#include "base/lists/IntegerList.h"
 #include "base/FrameProducer.h"
 #include "base/SoundProducer.h"
+#include "base/lists/IntegerList.h"
 
 #include <QString>
 
