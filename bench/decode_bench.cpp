@@ -35,7 +35,7 @@ long currentKiB() {
   return resident * 4;
 }
 
-class tBenchViewC final : public tSoundLoadViewI {
+class tBenchViewC final : public ISoundLoadView {
 public:
   QString fFile;
   QString fError;

@@ -4,9 +4,9 @@
 
 // What the project needs of the decoded music to turn ms into samples; the
 // sound buffer implements it.
-class tSampleRateSourceI {
+class ISampleRateSource {
 public:
-  virtual ~tSampleRateSourceI() = default;
+  virtual ~ISampleRateSource() = default;
   virtual int SampleRate() const = 0;
 };
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 namespace {
-class tCollectC final : public tMessageBoxI {
+class tCollectC final : public IMessageBox {
 public:
   void ShowMessage(const QString &rText) override { fMessages << rText; }
   QStringList fMessages;

@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace {
-class tDecodeViewC final : public tSoundLoadViewI {
+class tDecodeViewC final : public ISoundLoadView {
 public:
   explicit tDecodeViewC(QString rFile) : fFile(std::move(rFile)) {}
   QString Filename() const override { return fFile; }

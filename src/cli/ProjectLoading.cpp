@@ -18,7 +18,7 @@ namespace {
 // Photos of a large project decode in seconds; this only stops a hang.
 constexpr int cPhotoTimeoutMs = 10 * 60 * 1000;
 
-class tMusicViewC final : public tSoundLoadViewI {
+class tMusicViewC final : public ISoundLoadView {
 public:
   tMusicViewC(QString rFile, QEventLoop &rLoop) : fFile(std::move(rFile)), fLoop(rLoop) {}
   QString Filename() const override { return fFile; }

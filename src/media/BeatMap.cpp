@@ -25,7 +25,7 @@ void readMarkers(const QString &rPath, tIntegerListC<int> &rMarkers) {
 }
 } // namespace
 
-void LoadBeatMap(const QString &rPath, tIntegerListC<int> &rMarkers, tMessageBoxI *rMessages) {
+void LoadBeatMap(const QString &rPath, tIntegerListC<int> &rMarkers, IMessageBox *rMessages) {
   rMarkers.Clear();
   try {
     readMarkers(rPath, rMarkers);

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-class tMessageBoxI;
+class IMessageBox;
 
 // Marker types kept in the marker list's value slot.
 enum tMarkerTypeE : int { eBeatMarker = 0, ePhotoMarker = 1 };
@@ -16,4 +16,4 @@ enum tMarkerTypeE : int { eBeatMarker = 0, ePhotoMarker = 1 };
 // document element) is shown through rMessages (the installed message box
 // when null) and ends the reading; markers added before it stay.
 void LoadBeatMap(const QString &rPath, tIntegerListC<int> &rMarkers,
-                 tMessageBoxI *rMessages = nullptr);
+                 IMessageBox *rMessages = nullptr);

@@ -6,7 +6,7 @@
 #include <QMetaObject>
 #include <exception>
 
-tLoadBufferC::tLoadBufferC(tSoundLoadViewI &rView, tSoundBufferC &rBuffer, QObject *rParent)
+tLoadBufferC::tLoadBufferC(ISoundLoadView &rView, tSoundBufferC &rBuffer, QObject *rParent)
     : QObject(rParent), fView(rView), fBuffer(rBuffer),
       fDecoder(std::make_unique<tAudioDecoderC>(rView.Filename())) {
   connect(

@@ -14,9 +14,9 @@ class tSoundBufferC;
 class tAudioDecoderC;
 
 // What the loader needs of the view it loads for (the waveform view).
-class tSoundLoadViewI {
+class ISoundLoadView {
 public:
-  virtual ~tSoundLoadViewI() = default;
+  virtual ~ISoundLoadView() = default;
   // The file to load.
   virtual QString Filename() const = 0;
   // Called on the loading thread before decoding starts: the track's length
@@ -36,7 +36,7 @@ public:
   // std::runtime_error with the message to show when the file cannot be
   // opened or decoded; the load then does not start. rView and rBuffer must
   // outlive the loader.
-  tLoadBufferC(tSoundLoadViewI &rView, tSoundBufferC &rBuffer, QObject *rParent = nullptr);
+  tLoadBufferC(ISoundLoadView &rView, tSoundBufferC &rBuffer, QObject *rParent = nullptr);
   // Stops a load still running (the completion is then not called) and
   // waits for the loading thread.
   ~tLoadBufferC() override;
@@ -53,7 +53,7 @@ signals:
 private:
   void run();
 
-  tSoundLoadViewI &fView;
+  ISoundLoadView &fView;
   tSoundBufferC &fBuffer;
   std::unique_ptr<tAudioDecoderC> fDecoder;
   std::atomic<bool> fStop{false};

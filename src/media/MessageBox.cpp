@@ -4,7 +4,7 @@
 #include <cstdio>
 
 namespace {
-class tStderrMessageBoxC final : public tMessageBoxI {
+class tStderrMessageBoxC final : public IMessageBox {
 public:
   void ShowMessage(const QString &rText) override {
     const QByteArray text = rText.toLocal8Bit();
@@ -14,14 +14,14 @@ public:
 };
 
 tStderrMessageBoxC gStderrBox;
-std::atomic<tMessageBoxI *> gBox{nullptr};
+std::atomic<IMessageBox *> gBox{nullptr};
 } // namespace
 
-tMessageBoxI &CurrentMessageBox() {
-  tMessageBoxI *box = gBox.load();
+IMessageBox &CurrentMessageBox() {
+  IMessageBox *box = gBox.load();
   return box ? *box : gStderrBox;
 }
 
-void SetCurrentMessageBox(tMessageBoxI *rBox) {
+void SetCurrentMessageBox(IMessageBox *rBox) {
   gBox.store(rBox);
 }

@@ -5,13 +5,13 @@
 
 #include <QString>
 
-class tMessageBoxI {
+class IMessageBox {
 public:
-  virtual ~tMessageBoxI() = default;
+  virtual ~IMessageBox() = default;
   virtual void ShowMessage(const QString &rText) = 0;
 };
 
 // The installed message box, or the stderr one when none is installed.
-tMessageBoxI &CurrentMessageBox();
+IMessageBox &CurrentMessageBox();
 // Installs rBox (not owned; nullptr restores the stderr one).
-void SetCurrentMessageBox(tMessageBoxI *rBox);
+void SetCurrentMessageBox(IMessageBox *rBox);

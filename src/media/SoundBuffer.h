@@ -19,7 +19,7 @@
 
 class QTemporaryFile;
 
-class tSoundBufferC : public tSampleRateSourceI {
+class tSoundBufferC : public ISampleRateSource {
 public:
   // 2,097,152 frames: 8 MiB for 16-bit stereo.
   static constexpr int cDefaultWindowSize = 2097152;

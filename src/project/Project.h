@@ -71,7 +71,7 @@ public:
   int fMusicID = -1;
   QString fMusicFile, fLyricsFile, fMapFile;
   QString fFileName;
-  tSampleRateSourceI *fSoundBuffer = nullptr; // not owned
+  ISampleRateSource *fSoundBuffer = nullptr; // not owned
   int fStart = 0, fStop = 0;
   bool fFadeIn = false, fFadeOut = false;
   bool fRelativePaths = false;

@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace {
-class tRecordC final : public tMessageBoxI {
+class tRecordC final : public IMessageBox {
 public:
   void ShowMessage(const QString &rText) override { fMessages << rText; }
   QStringList fMessages;
@@ -103,7 +103,7 @@ TEST(BeatMap, WithoutABoxTheInstalledOneShowsTheMessage) {
   LoadBeatMap(home.File("wrong.czm"), list);
   SetCurrentMessageBox(nullptr);
   EXPECT_EQ(installed.fMessages, QStringList{"expected \"CadenzMap\" node, not found"});
-  EXPECT_NE(&CurrentMessageBox(), static_cast<tMessageBoxI *>(&installed)); // stderr again
+  EXPECT_NE(&CurrentMessageBox(), static_cast<IMessageBox *>(&installed)); // stderr again
 }
 
 TEST(TrackFiles, LooksInTheMetadataFolderWithTheVariantSuffixRule) {

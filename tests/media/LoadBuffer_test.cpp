@@ -244,7 +244,7 @@ TEST_F(LoadBufferTest, AFileWithoutFramesCompletesWithAnError) {
 TEST_F(LoadBufferTest, DestroyingTheLoaderMidThreadStopsIt) {
   const QString path = file("long.wav");
   WriteWav(path, 44100, 2, 16, NoiseBytes(44100 * 4 * 20, 4));
-  class tViewC final : public tSoundLoadViewI {
+  class tViewC final : public ISoundLoadView {
   public:
     QString fFile;
     bool fCompleted = false;

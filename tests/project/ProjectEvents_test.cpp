@@ -33,7 +33,7 @@ tEventC *TrackedEvent(int *rFreed, const QString &rFile = "/nowhere/photo.jpg") 
   return event;
 }
 
-class tFixedRateC : public tSampleRateSourceI {
+class tFixedRateC : public ISampleRateSource {
 public:
   explicit tFixedRateC(int rRate) : fRate(rRate) {}
   int SampleRate() const override { return fRate; }

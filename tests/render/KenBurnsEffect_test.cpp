@@ -17,7 +17,7 @@ namespace {
 
 // Hands out scripted draws and records the ranges asked, so the order of
 // the draws can be checked.
-class tScriptedRandomC final : public IRandomSourceC {
+class tScriptedRandomC final : public IRandomSource {
 public:
   explicit tScriptedRandomC(std::deque<int> rValues) : fValues(std::move(rValues)) {}
   int Next(int rRange) override {

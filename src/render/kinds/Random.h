@@ -9,16 +9,16 @@
 #include <cstdint>
 #include <mutex>
 
-class IRandomSourceC {
+class IRandomSource {
 public:
-  virtual ~IRandomSourceC() = default;
+  virtual ~IRandomSource() = default;
   // A uniform integer 0 <= k < rRange; 0 when rRange <= 0.
   virtual int Next(int rRange) = 0;
 };
 
 // splitmix64: small, fast and the same sequence on every platform and
 // standard library (std:: distributions are not).
-class tSeededRandomSourceC final : public IRandomSourceC {
+class tSeededRandomSourceC final : public IRandomSource {
 public:
   explicit tSeededRandomSourceC(std::uint64_t rSeed = 0) : fState(rSeed) {}
   void Seed(std::uint64_t rSeed) { fState = rSeed; }
@@ -49,8 +49,8 @@ inline tSeededRandomSourceC &Default() {
       std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
   return sDefault;
 }
-inline IRandomSourceC *&Current() {
-  static IRandomSourceC *sCurrent = nullptr;
+inline IRandomSource *&Current() {
+  static IRandomSource *sCurrent = nullptr;
   return sCurrent;
 }
 } // namespace kinds_random_detail
@@ -59,7 +59,7 @@ inline IRandomSourceC *&Current() {
 // rRange <= 0). Safe to call from any thread.
 inline int KindRandom(int rRange) {
   std::lock_guard lock(kinds_random_detail::Lock());
-  IRandomSourceC *source = kinds_random_detail::Current();
+  IRandomSource *source = kinds_random_detail::Current();
   return source ? source->Next(rRange) : kinds_random_detail::Default().Next(rRange);
 }
 
@@ -77,7 +77,7 @@ inline void SeedKindRandomFromClock() {
 // the previous source on destruction.
 class tScopedRandomSourceC {
 public:
-  explicit tScopedRandomSourceC(IRandomSourceC &rSource) {
+  explicit tScopedRandomSourceC(IRandomSource &rSource) {
     std::lock_guard lock(kinds_random_detail::Lock());
     fPrevious = kinds_random_detail::Current();
     kinds_random_detail::Current() = &rSource;
@@ -90,5 +90,5 @@ public:
   tScopedRandomSourceC &operator=(const tScopedRandomSourceC &) = delete;
 
 private:
-  IRandomSourceC *fPrevious = nullptr;
+  IRandomSource *fPrevious = nullptr;
 };

@@ -97,7 +97,7 @@ QByteArray FfmpegS16(const QString &rPath) {
 }
 
 namespace {
-class tTestViewC final : public tSoundLoadViewI {
+class tTestViewC final : public ISoundLoadView {
 public:
   tTestViewC(QString rFile, tSoundBufferC &rBuffer) : fFile(std::move(rFile)), fBuffer(rBuffer) {}
   QString Filename() const override { return fFile; }
