@@ -54,6 +54,36 @@ double CpuSeconds(int rWho) {
 }
 double gLastCpu = 0; // CPU seconds of the last measured step
 
+// The encoder's own per-stage CPU times of one run, plus what the process
+// spent beyond them (thread hand-over, the muxer's flush, the content).
+struct tStagesR {
+  double fSeconds[size_t(tStageE::eCount)] = {};
+  double fTotalCpu = 0;
+};
+
+tStagesR StagesOf(const tEncoderC &rEncoder, double rTotalCpu) {
+  tStagesR stages;
+  for (size_t i = 0; i < size_t(tStageE::eCount); ++i)
+    stages.fSeconds[i] = rEncoder.StageTimes().Ns(tStageE(i)) / 1e9;
+  stages.fTotalCpu = rTotalCpu;
+  return stages;
+}
+
+void PrintStages(const char *rTitle, const tStagesR &rStages, double rPhotoCpu) {
+  static const char *const cNames[] = {"rendering", "colour conversion", "sound reading",
+                                       "audio encoding (resample + wmav2)",
+                                       "video encoding (wmv2 + muxing)"};
+  std::printf("  CPU time per stage, %s:\n", rTitle);
+  std::printf("    %-36s %6.2f s  (loading, before the encoding)\n", "photo decoding", rPhotoCpu);
+  double sum = 0;
+  for (size_t i = 0; i < size_t(tStageE::eCount); ++i) {
+    std::printf("    %-36s %6.2f s\n", cNames[i], rStages.fSeconds[i]);
+    sum += rStages.fSeconds[i];
+  }
+  std::printf("    %-36s %6.2f s\n", "other (hand-over, flush, content)", rStages.fTotalCpu - sum);
+  std::printf("    %-36s %6.2f s\n", "encoding run in all", rStages.fTotalCpu);
+}
+
 void MakePhotos(const QString &rDir) {
   QImage photo(4000, 3000, QImage::Format_RGB32);
   for (int i = 0; i < cPhotos; ++i) {
@@ -230,8 +260,10 @@ double FfmpegEncodeOnly(const QString &rDir) {
                    rDir);
 }
 
-double EncodeOurs(tLoadedProjectC &rLoaded, const QString &rFile, int rThreads, int &rFrames) {
-  std::unique_ptr<tContentC> content = BuildContent(rLoaded.Project(), rLoaded.SoundBuffer(), eLarge, 0, cSeconds * 1000);
+double EncodeOurs(tLoadedProjectC &rLoaded, const QString &rFile, int rThreads, int &rFrames,
+                  tStagesR *rStages = nullptr) {
+  std::unique_ptr<tContentC> content =
+      BuildContent(rLoaded.Project(), rLoaded.SoundBuffer(), eLarge, 0, cSeconds * 1000);
   auto provider = std::make_shared<tContentMediaProviderC>(*content, OverlayImage(640, 480));
   tEncoderC encoder(true);
   encoder.fFileName = rFile;
@@ -244,11 +276,14 @@ double EncodeOurs(tLoadedProjectC &rLoaded, const QString &rFile, int rThreads, 
   encoder.Encode();
   gLastCpu = CpuSeconds(RUSAGE_SELF) - cpu;
   rFrames = encoder.FramesWritten();
+  if (rStages)
+    *rStages = StagesOf(encoder, gLastCpu);
   return clock.nsecsElapsed() / 1e9;
 }
 
 double RenderOnly(tLoadedProjectC &rLoaded) {
-  std::unique_ptr<tContentC> content = BuildContent(rLoaded.Project(), rLoaded.SoundBuffer(), eLarge, 0, cSeconds * 1000);
+  std::unique_ptr<tContentC> content =
+      BuildContent(rLoaded.Project(), rLoaded.SoundBuffer(), eLarge, 0, cSeconds * 1000);
   const tContentMediaProviderC provider(*content, OverlayImage(640, 480));
   QImage frame;
   QElapsedTimer clock;
@@ -290,9 +325,13 @@ int main(int argc, char *argv[]) {
 
   QElapsedTimer clock;
   clock.start();
+  const double loadCpu0 = CpuSeconds(RUSAGE_SELF);
   tLoadedProjectC loaded(dir + "/bench.cpf");
-  std::printf("  loading the project's photos and music  %6.2f s (not counted below)\n",
-              clock.nsecsElapsed() / 1e9);
+  // Nearly all of it is decoding and scaling the twenty 12-megapixel JPEGs.
+  const double photoCpu = CpuSeconds(RUSAGE_SELF) - loadCpu0;
+  std::printf(
+      "  loading the project's photos and music  %6.2f s  cpu %6.2f s (not counted below)\n",
+      clock.nsecsElapsed() / 1e9, photoCpu);
   std::fflush(stdout);
 
   // The best of a few runs each, for ours and for (b): both take only a few
@@ -300,11 +339,14 @@ int main(int argc, char *argv[]) {
   // single run.
   int frames = 0;
   double ours = 1e9, oursCpu = 0;
+  tStagesR oursStages;
   for (int run = 0; run < cRuns; ++run) {
-    const double wall = EncodeOurs(loaded, dir + "/ours.wmv", -1, frames);
+    tStagesR stages;
+    const double wall = EncodeOurs(loaded, dir + "/ours.wmv", -1, frames, &stages);
     if (wall < ours) {
       ours = wall;
       oursCpu = gLastCpu;
+      oursStages = stages;
     }
   }
   tEncoderC defaults(true);
@@ -312,7 +354,8 @@ int main(int argc, char *argv[]) {
               "cpu %6.2f s  (%d frames, best of %d)\n",
               defaults.fRenderThreads, ours, cSeconds / ours, oursCpu, frames, cRuns);
   std::fflush(stdout);
-  const double sequential = EncodeOurs(loaded, dir + "/ours_seq.wmv", 0, frames);
+  tStagesR sequentialStages;
+  const double sequential = EncodeOurs(loaded, dir + "/ours_seq.wmv", 0, frames, &sequentialStages);
   std::printf("  vantorel, all on the encoding thread     %6.2f s  %5.2f s of video per second  "
               "cpu %6.2f s\n",
               sequential, cSeconds / sequential, gLastCpu);
@@ -351,5 +394,8 @@ int main(int argc, char *argv[]) {
     std::printf("  cpu:  vantorel / (b) = %.2f, (a) / vantorel = %.2f\n", oursCpu / bCpu,
                 aCpu / oursCpu);
   }
+  PrintStages("render threads (best run)", oursStages, photoCpu);
+  PrintStages("all on the encoding thread (conversion counted with video encoding)",
+              sequentialStages, photoCpu);
   return 0;
 }

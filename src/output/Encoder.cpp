@@ -88,6 +88,7 @@ void tEncoderC::Encode() {
   fSoundChunk.assign(size_t(bits / 8) * size_t(block) * size_t(channels) + 1000, 0);
   fFramesWritten = 0;
   fSampleFramesWritten = 0;
+  fStageTimes.Reset();
   if (OnProgress)
     OnProgress(this, 0, provider.GetSampleCount(), 0);
   ProcessEvents();
@@ -128,7 +129,7 @@ void tEncoderC::WriteFrames() {
         [rate, fps](int64_t rIndex) {
           return FrameTime(rIndex == 0 ? 0 : SoundEndOfFrame(rIndex - 1, rate, fps), rate);
         },
-        fWriter->OutputWidth(), fWriter->OutputHeight(), fRenderThreads);
+        fWriter->OutputWidth(), fWriter->OutputHeight(), fRenderThreads, fStageTimes);
 
   int64_t w = 0;
   int64_t k = 0;
@@ -138,7 +139,10 @@ void tEncoderC::WriteFrames() {
     if (fSoundChunk.size() < size_t(n) * frameBytes)
       fSoundChunk.resize(size_t(n) * frameBytes);
     int got = int(n);
-    provider.ReadSamples(fSoundChunk.data(), int(w), got);
+    {
+      tStageClockC clock(fStageTimes, tStageE::eSoundRead);
+      provider.ReadSamples(fSoundChunk.data(), int(w), got);
+    }
     // Nothing past the announced count is written, even when a provider
     // hands it out (a fade longer than a very short range does), so the
     // video is exactly as long as its sound.
@@ -147,12 +151,21 @@ void tEncoderC::WriteFrames() {
     // boundary: a frame without sound would outlast it.
     if (got == 0 && n > 0)
       break;
-    fWriter->PushAudio(fSoundChunk.data(), got);
+    {
+      tStageClockC clock(fStageTimes, tStageE::eAudioEncode);
+      fWriter->PushAudio(fSoundChunk.data(), got);
+    }
 
     if (pipeline && k < count) {
-      fWriter->PushFrame(pipeline->Next());
+      tVideoFrameC &frame = pipeline->Next();
+      tStageClockC clock(fStageTimes, tStageE::eVideoEncode);
+      fWriter->PushFrame(frame);
     } else {
-      provider.GetFrame(FrameTime(w, rate), fFrameBitmap);
+      {
+        tStageClockC clock(fStageTimes, tStageE::eRender);
+        provider.GetFrame(FrameTime(w, rate), fFrameBitmap);
+      }
+      tStageClockC clock(fStageTimes, tStageE::eVideoEncode);
       fWriter->PushPicture(fFrameBitmap);
     }
 

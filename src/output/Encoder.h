@@ -2,6 +2,7 @@
 // Pulls every frame and its share of sound from a media provider and writes
 // them into a video file: the whole sound, so a video is as long as its sound.
 
+#include "StageTimes.h"
 #include "base/MediaProvider.h"
 
 #include <QImage>
@@ -46,6 +47,9 @@ public:
   // After Encode: what was written.
   int FramesWritten() const { return fFramesWritten; }
   int SampleFramesWritten() const { return fSampleFramesWritten; }
+  // CPU time per stage of the last Encode, over all its threads. Without
+  // render threads, the conversion is counted with the video encoding.
+  const tStageTimesC &StageTimes() const { return fStageTimes; }
 
   // Sample frames up to the end of frame k (0-based) at rRate and rFps:
   // rRate * (k + 1) / rFps to the nearest integer, halves to even.
@@ -67,4 +71,5 @@ private:
   int fSampleFramesWritten = 0;
   std::vector<uint8_t> fSoundChunk;
   QImage fFrameBitmap;
+  tStageTimesC fStageTimes;
 };

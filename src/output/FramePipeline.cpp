@@ -11,8 +11,8 @@
 #include <stdexcept>
 
 tFramePipelineC::tFramePipelineC(const IMediaProvider &rProvider, int64_t rCount, tTimeOfF rTimeOf,
-                                 int rOutWidth, int rOutHeight, int rThreads)
-    : fProvider(rProvider), fCount(rCount), fTimeOf(std::move(rTimeOf)) {
+                                 int rOutWidth, int rOutHeight, int rThreads, tStageTimesC &rTimes)
+    : fProvider(rProvider), fCount(rCount), fTimeOf(std::move(rTimeOf)), fTimes(rTimes) {
   const int threads = std::max(1, rThreads);
   // One slot a worker renders into, one the encoder holds, and as many again
   // to ride out frames that take longer than others.
@@ -76,7 +76,11 @@ void tFramePipelineC::Work(int rOutWidth, int rOutHeight) {
     try {
       if (!converter)
         converter = std::make_unique<tPictureConverterC>(rOutWidth, rOutHeight);
-      fProvider.GetFrame(fTimeOf(index), slot.fBitmap);
+      {
+        tStageClockC clock(fTimes, tStageE::eRender);
+        fProvider.GetFrame(fTimeOf(index), slot.fBitmap);
+      }
+      tStageClockC clock(fTimes, tStageE::eConvert);
       converter->Convert(slot.fBitmap, slot.fFrame);
     } catch (...) {
       error = std::current_exception();

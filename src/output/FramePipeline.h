@@ -5,6 +5,7 @@
 // provider call at the same time, into a bitmap of its own.
 
 #include "PictureConverter.h"
+#include "StageTimes.h"
 #include "base/MediaProvider.h"
 
 #include <QImage>
@@ -23,8 +24,9 @@ public:
 
   // Starts rThreads workers (at least one) that render frames 0 to
   // rCount - 1 of rProvider and convert them to rOutWidth x rOutHeight.
+  // Their CPU time goes to rTimes' render and convert stages.
   tFramePipelineC(const IMediaProvider &rProvider, int64_t rCount, tTimeOfF rTimeOf, int rOutWidth,
-                  int rOutHeight, int rThreads);
+                  int rOutHeight, int rThreads, tStageTimesC &rTimes);
   // Stops the workers and waits for them, so none outlives the provider.
   ~tFramePipelineC();
   tFramePipelineC(const tFramePipelineC &) = delete;
@@ -48,6 +50,7 @@ private:
   const IMediaProvider &fProvider;
   const int64_t fCount;
   const tTimeOfF fTimeOf;
+  tStageTimesC &fTimes;
   std::vector<tSlotR> fSlots;
 
   std::mutex fLock;
