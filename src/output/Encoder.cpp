@@ -2,12 +2,18 @@
 
 #include "FramePipeline.h"
 #include "VideoWriter.h"
+#include "WriterErrors.h"
 
 #include <QCoreApplication>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <stdexcept>
+
+extern "C" {
+#include <libavutil/error.h>
+}
 
 namespace {
 
@@ -77,7 +83,7 @@ void tEncoderC::Encode() {
   const int bits = provider.GetBitsPerSample();
   const int channels = provider.GetChannels();
   if (rate <= 0 || fps <= 0)
-    throw std::runtime_error("Can't configure ASF writer. - 22 - 16");
+    ThrowConfigure(ContainerForFile(fFileName), AVERROR(EINVAL));
   // spf = rate / fps sample frames a frame; rounded, it is the block length.
   const int block = int(RoundDiv(rate, fps));
   fWriter->StartAudio(bits, channels, rate, block);

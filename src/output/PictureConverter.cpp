@@ -17,7 +17,7 @@ void tVideoFrameC::tDeleterR::operator()(AVFrame *p) const {
 
 tVideoFrameC::tVideoFrameC() : fFrame(av_frame_alloc()) {
   if (!fFrame)
-    ThrowConfigure(AVERROR(ENOMEM));
+    ThrowConvert(AVERROR(ENOMEM));
 }
 
 tVideoFrameC::~tVideoFrameC() = default;
@@ -39,7 +39,7 @@ void tPictureConverterC::Convert(const QImage &rPicture, tVideoFrameC &rFrame) {
   if (picture.isNull()) {
     picture = QImage(fOutWidth, fOutHeight, QImage::Format_RGB32);
     if (picture.isNull())
-      ThrowConfigure(AVERROR(ENOMEM));
+      ThrowConvert(AVERROR(ENOMEM));
     picture.fill(Qt::black);
   }
 
@@ -51,12 +51,12 @@ void tPictureConverterC::Convert(const QImage &rPicture, tVideoFrameC &rFrame) {
     f->height = fOutHeight;
     const int rc = av_frame_get_buffer(f, 0);
     if (rc < 0)
-      ThrowConfigure(rc);
+      ThrowConvert(rc);
   }
   // The encoder may still hold the buffer of an earlier picture.
   int rc = av_frame_make_writable(f);
   if (rc < 0)
-    ThrowConfigure(rc);
+    ThrowConvert(rc);
   const bool sameSize = picture.width() == fOutWidth && picture.height() == fOutHeight;
   if (sameSize && QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
     // 0xAARRGGBB words are libyuv's "ARGB" bytes in memory; the alpha byte
@@ -65,14 +65,14 @@ void tPictureConverterC::Convert(const QImage &rPicture, tVideoFrameC &rFrame) {
                             f->linesize[0], f->data[1], f->linesize[1], f->data[2], f->linesize[2],
                             fOutWidth, fOutHeight);
     if (rc != 0)
-      ThrowConfigure(AVERROR(EINVAL));
+      ThrowConvert(AVERROR(EINVAL));
     return;
   }
   fScaler.reset(sws_getCachedContext(fScaler.release(), picture.width(), picture.height(),
                                      AV_PIX_FMT_RGB32, fOutWidth, fOutHeight, AV_PIX_FMT_YUV420P,
                                      SWS_BICUBIC | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr));
   if (!fScaler)
-    ThrowConfigure(AVERROR(EINVAL));
+    ThrowConvert(AVERROR(EINVAL));
   const uint8_t *src[1] = {picture.constBits()};
   const int srcStride[1] = {static_cast<int>(picture.bytesPerLine())};
   sws_scale(fScaler.get(), src, srcStride, 0, picture.height(), f->data, f->linesize);

@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -49,6 +51,62 @@ struct tFifoDeleterR {
 
 int EvenUp(int rValue) {
   return (rValue + 1) & ~1;
+}
+
+namespace fs = std::filesystem;
+
+// Longest file name the common file systems take, in bytes (Linux) or UTF-16
+// units (Windows); the native encoding's length bounds both.
+constexpr qsizetype cNameMax = 255;
+
+fs::path NativePath(const QString &rPath) {
+#ifdef _WIN32
+  return fs::path(rPath.toStdWString());
+#else
+  return fs::path(QFile::encodeName(rPath).toStdString());
+#endif
+}
+
+// Why rTarget must not be replaced by the finished video, or an empty text
+// when it is missing or a regular file (through a symbolic link, too). The
+// final rename would put a regular file in place of a folder, a pipe or a
+// device node.
+QString TargetProblem(const QString &rTarget, int &rCode) {
+  std::error_code error;
+  const fs::file_type type = fs::status(NativePath(rTarget), error).type();
+  rCode = AVERROR(EEXIST);
+  switch (type) {
+  case fs::file_type::not_found:
+  case fs::file_type::regular:
+    return {};
+  case fs::file_type::directory:
+    rCode = AVERROR(EISDIR);
+    return "it is a folder, not a regular file";
+  case fs::file_type::fifo:
+    return "it is a pipe (FIFO), not a regular file";
+  case fs::file_type::block:
+  case fs::file_type::character:
+    return "it is a device, not a regular file";
+  case fs::file_type::socket:
+    return "it is a socket, not a regular file";
+  default:
+    if (error)
+      rCode = AVERROR(error.value());
+    return error ? QString::fromStdString(error.message()) : "it is not a regular file";
+  }
+}
+
+// A hidden name beside rTarget, unique to this process and writer, that
+// fits the file system however long the target's own name is.
+QString TemporaryName(const QString &rTarget) {
+  static std::atomic<int> sCount{0};
+  const QFileInfo target(rTarget);
+  const QString suffix =
+      QString(".%1.%2.part").arg(QCoreApplication::applicationPid()).arg(++sCount);
+  QString name = "." + target.fileName();
+  while (name.size() > 1 && QFile::encodeName(name + suffix).size() > cNameMax)
+    name.chop(1);
+  return target.absolutePath() + "/" + name + suffix;
 }
 
 } // namespace
@@ -102,7 +160,7 @@ int tVideoWriterC::OutputHeight() const {
 void tVideoWriterC::StartAudio(int rBitsPerSample, int rChannels, int rSampleRate, int) {
   if ((rBitsPerSample != 8 && rBitsPerSample != 16) || rChannels < 1 || rChannels > 6 ||
       rSampleRate <= 0)
-    ThrowConfigure(AVERROR(EINVAL));
+    ThrowConfigure(fContainer, AVERROR(EINVAL));
   fState->fInBits = rBitsPerSample;
   fState->fInChannels = rChannels;
   fState->fInRate = rSampleRate;
@@ -111,14 +169,26 @@ void tVideoWriterC::StartAudio(int rBitsPerSample, int rChannels, int rSampleRat
 
 void tVideoWriterC::StartVideo(int rWidth, int rHeight, int rFrameRate) {
   if (rWidth <= 0 || rHeight <= 0 || rFrameRate <= 0)
-    ThrowConfigure(AVERROR(EINVAL));
+    ThrowConfigure(fContainer, AVERROR(EINVAL));
   if (fFileName.isEmpty())
-    throw std::runtime_error(WithCodes("Can't create file :  .", AVERROR(EINVAL)).toStdString());
+    ThrowCreate(fFileName, AVERROR(EINVAL));
+  CheckTarget();
   fState->fWidth = rWidth;
   fState->fHeight = rHeight;
   fState->fFrameRate = rFrameRate;
   OpenFile();
   fState->fVideoStarted = true;
+}
+
+void tVideoWriterC::CheckTarget() {
+  int code = 0;
+  const QString problem = TargetProblem(fFileName, code);
+  if (!problem.isEmpty())
+    ThrowCreate(fFileName, code, problem + "; only a missing or regular file is replaced");
+  // A link to a file stays a link: the video replaces the file it names.
+  fTarget = QFileInfo(fFileName).isSymLink() ? QFileInfo(fFileName).canonicalFilePath() : fFileName;
+  if (fTarget.isEmpty())
+    fTarget = fFileName;
 }
 
 void tVideoWriterC::OpenFile() {
@@ -127,7 +197,7 @@ void tVideoWriterC::OpenFile() {
   AVFormatContext *format = nullptr;
   int rc = avformat_alloc_output_context2(&format, nullptr, formatName, nullptr);
   if (rc < 0 || !format)
-    ThrowConfigure(rc);
+    ThrowConfigure(fContainer, rc);
   s.fFormat.reset(format);
 
   OpenVideo();
@@ -135,9 +205,7 @@ void tVideoWriterC::OpenFile() {
 
   // A unique name beside the target, so the rename at the end stays on one
   // file system and never exposes a half-written file.
-  const QFileInfo target(fFileName);
-  fTempName = target.absolutePath() + "/." + target.fileName() +
-              QString(".%1.part").arg(QCoreApplication::applicationPid());
+  fTempName = TemporaryName(fTarget);
   const QByteArray tempPath = QFile::encodeName(fTempName);
   // The MP4 muxer reopens the file by this name to move its index up front.
   av_freep(&format->url);
@@ -145,8 +213,7 @@ void tVideoWriterC::OpenFile() {
   rc = avio_open(&format->pb, tempPath.constData(), AVIO_FLAG_WRITE);
   if (rc < 0) {
     fTempName.clear();
-    throw std::runtime_error(
-        WithCodes(QString("Can't create file : %1 .").arg(fFileName), rc).toStdString());
+    ThrowCreate(fFileName, rc);
   }
   AVDictionary *options = nullptr;
   if (fContainer == eMp4)
@@ -154,7 +221,7 @@ void tVideoWriterC::OpenFile() {
   rc = avformat_write_header(format, &options);
   av_dict_free(&options);
   if (rc < 0)
-    ThrowConfigure(rc);
+    ThrowConfigure(fContainer, rc);
 }
 
 void tVideoWriterC::OpenVideo() {
@@ -163,14 +230,14 @@ void tVideoWriterC::OpenVideo() {
   const char *codecName = fContainer == eMp4 ? "libx264" : profile.fVideoCodec;
   const AVCodec *codec = avcodec_find_encoder_by_name(codecName);
   if (!codec)
-    ThrowConfigure(AVERROR_ENCODER_NOT_FOUND);
+    ThrowConfigure(fContainer, AVERROR_ENCODER_NOT_FOUND);
   s.fVideoStream = avformat_new_stream(s.fFormat.get(), nullptr);
   if (!s.fVideoStream)
-    ThrowConfigure(AVERROR(ENOMEM));
+    ThrowConfigure(fContainer, AVERROR(ENOMEM));
   s.fVideoCodec.reset(avcodec_alloc_context3(codec));
   AVCodecContext *c = s.fVideoCodec.get();
   if (!c)
-    ThrowConfigure(AVERROR(ENOMEM));
+    ThrowConfigure(fContainer, AVERROR(ENOMEM));
 
   if (fContainer == eMp4) {
     // H.264 in 4:2:0 needs even sizes; an odd side grows by one line.
@@ -195,16 +262,16 @@ void tVideoWriterC::OpenVideo() {
     c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   int rc = avcodec_open2(c, codec, nullptr);
   if (rc < 0)
-    ThrowConfigure(rc);
+    ThrowConfigure(fContainer, rc);
   rc = avcodec_parameters_from_context(s.fVideoStream->codecpar, c);
   if (rc < 0)
-    ThrowConfigure(rc);
+    ThrowConfigure(fContainer, rc);
   s.fVideoStream->time_base = c->time_base;
   s.fVideoStream->avg_frame_rate = c->framerate;
   s.fVideoStream->sample_aspect_ratio = c->sample_aspect_ratio;
   s.fPacket.reset(av_packet_alloc());
   if (!s.fPacket)
-    ThrowConfigure(AVERROR(ENOMEM));
+    ThrowConfigure(fContainer, AVERROR(ENOMEM));
 }
 
 void tVideoWriterC::OpenAudio() {
@@ -212,14 +279,14 @@ void tVideoWriterC::OpenAudio() {
   const tVideoProfileR &profile = VideoProfile(fUseLocal);
   const AVCodec *codec = avcodec_find_encoder_by_name(fContainer == eMp4 ? "aac" : "wmav2");
   if (!codec)
-    ThrowConfigure(AVERROR_ENCODER_NOT_FOUND);
+    ThrowConfigure(fContainer, AVERROR_ENCODER_NOT_FOUND);
   s.fAudioStream = avformat_new_stream(s.fFormat.get(), nullptr);
   if (!s.fAudioStream)
-    ThrowConfigure(AVERROR(ENOMEM));
+    ThrowConfigure(fContainer, AVERROR(ENOMEM));
   s.fAudioCodec.reset(avcodec_alloc_context3(codec));
   AVCodecContext *c = s.fAudioCodec.get();
   if (!c)
-    ThrowConfigure(AVERROR(ENOMEM));
+    ThrowConfigure(fContainer, AVERROR(ENOMEM));
   c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
   c->sample_rate = profile.fAudioSampleRate;
   av_channel_layout_default(&c->ch_layout, profile.fAudioChannels);
@@ -229,10 +296,10 @@ void tVideoWriterC::OpenAudio() {
     c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   int rc = avcodec_open2(c, codec, nullptr);
   if (rc < 0)
-    ThrowConfigure(rc);
+    ThrowConfigure(fContainer, rc);
   rc = avcodec_parameters_from_context(s.fAudioStream->codecpar, c);
   if (rc < 0)
-    ThrowConfigure(rc);
+    ThrowConfigure(fContainer, rc);
   s.fAudioStream->time_base = c->time_base;
 
   // The sound's own format in, the profile's out.
@@ -244,30 +311,30 @@ void tVideoWriterC::OpenAudio() {
                            nullptr);
   av_channel_layout_uninit(&inLayout);
   if (rc < 0)
-    ThrowConfigure(rc);
+    ThrowConfigure(fContainer, rc);
   s.fResampler.reset(swr);
   rc = swr_init(swr);
   if (rc < 0)
-    ThrowConfigure(rc);
+    ThrowConfigure(fContainer, rc);
 
   const int frameSize = c->frame_size > 0 ? c->frame_size : 1024;
   s.fFifo.reset(av_audio_fifo_alloc(c->sample_fmt, c->ch_layout.nb_channels, frameSize * 4));
   s.fAudioFrame.reset(av_frame_alloc());
   if (!s.fFifo || !s.fAudioFrame)
-    ThrowConfigure(AVERROR(ENOMEM));
+    ThrowConfigure(fContainer, AVERROR(ENOMEM));
 }
 
 void tVideoWriterC::SendFrame(AVCodecContext *rCodec, AVStream *rStream, AVFrame *rFrame) {
   tStateR &s = *fState;
   int rc = avcodec_send_frame(rCodec, rFrame);
   if (rc < 0)
-    ThrowConfigure(rc);
+    ThrowConfigure(fContainer, rc);
   for (;;) {
     rc = avcodec_receive_packet(rCodec, s.fPacket.get());
     if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
       return;
     if (rc < 0)
-      ThrowConfigure(rc);
+      ThrowConfigure(fContainer, rc);
     av_packet_rescale_ts(s.fPacket.get(), rCodec->time_base, rStream->time_base);
     s.fPacket->stream_index = rStream->index;
     rc = av_interleaved_write_frame(s.fFormat.get(), s.fPacket.get());
@@ -291,16 +358,16 @@ void tVideoWriterC::PushAudio(const void *rData, int rFrames) {
     int rc = av_samples_alloc_array_and_samples(&s.fConverted, nullptr, c->ch_layout.nb_channels,
                                                 capacity, c->sample_fmt, 0);
     if (rc < 0)
-      ThrowConfigure(rc);
+      ThrowConfigure(fContainer, rc);
     s.fConvertedCapacity = capacity;
   }
   const uint8_t *in[1] = {static_cast<const uint8_t *>(rData)};
   const int got = swr_convert(s.fResampler.get(), s.fConverted, capacity, in, rFrames);
   if (got < 0)
-    ThrowConfigure(got);
+    ThrowConfigure(fContainer, got);
   if (got > 0 &&
       av_audio_fifo_write(s.fFifo.get(), reinterpret_cast<void **>(s.fConverted), got) < got)
-    ThrowConfigure(AVERROR(ENOMEM));
+    ThrowConfigure(fContainer, AVERROR(ENOMEM));
   EncodeAudioFromFifo(false);
 }
 
@@ -323,12 +390,12 @@ void tVideoWriterC::EncodeAudioFromFifo(bool rFlush) {
     f->nb_samples = (take < frameSize && !smallLast) ? frameSize : take;
     int rc = av_frame_get_buffer(f, 0);
     if (rc < 0)
-      ThrowConfigure(rc);
+      ThrowConfigure(fContainer, rc);
     if (f->nb_samples > take)
       av_samples_set_silence(f->extended_data, take, f->nb_samples - take, c->ch_layout.nb_channels,
                              c->sample_fmt);
     if (av_audio_fifo_read(s.fFifo.get(), reinterpret_cast<void **>(f->extended_data), take) < take)
-      ThrowConfigure(AVERROR_BUG);
+      ThrowConfigure(fContainer, AVERROR_BUG);
     f->pts = s.fAudioCount;
     s.fAudioCount += f->nb_samples;
     SendFrame(c, s.fAudioStream, f);
@@ -353,7 +420,7 @@ void tVideoWriterC::PushFrame(tVideoFrameC &rFrame) {
     return;
   AVFrame *f = rFrame.Get();
   if (f->width != s.fOutWidth || f->height != s.fOutHeight || f->format != AV_PIX_FMT_YUV420P)
-    ThrowConfigure(AVERROR(EINVAL));
+    ThrowConfigure(fContainer, AVERROR(EINVAL));
   f->pts = s.fVideoCount++;
   SendFrame(s.fVideoCodec.get(), s.fVideoStream, f);
 }
@@ -370,16 +437,17 @@ void tVideoWriterC::Finish() {
       int rc = av_samples_alloc_array_and_samples(&s.fConverted, nullptr, c->ch_layout.nb_channels,
                                                   4096, c->sample_fmt, 0);
       if (rc < 0)
-        ThrowConfigure(rc);
+        ThrowConfigure(fContainer, rc);
       s.fConvertedCapacity = 4096;
       continue;
     }
     const int got = swr_convert(s.fResampler.get(), s.fConverted, capacity, nullptr, 0);
     if (got < 0)
-      ThrowConfigure(got);
+      ThrowConfigure(fContainer, got);
     if (got == 0)
       break;
-    av_audio_fifo_write(s.fFifo.get(), reinterpret_cast<void **>(s.fConverted), got);
+    if (av_audio_fifo_write(s.fFifo.get(), reinterpret_cast<void **>(s.fConverted), got) < got)
+      ThrowConfigure(fContainer, AVERROR(ENOMEM));
   }
   EncodeAudioFromFifo(true);
   SendFrame(c, s.fAudioStream, nullptr);
@@ -393,14 +461,14 @@ void tVideoWriterC::Finish() {
   if (rc < 0)
     throw std::runtime_error(
         WithCodes(QString("Can't write file : %1 .").arg(fFileName), rc).toStdString());
-  // rename() replaces an earlier file of that name in one step.
-  const QByteArray from = QFile::encodeName(fTempName), to = QFile::encodeName(fFileName);
-  if (std::rename(from.constData(), to.constData()) != 0) {
-    const int error = errno;
-    throw std::runtime_error(
-        WithCodes(QString("Can't create file : %1 .").arg(fFileName), AVERROR(error))
-            .toStdString());
-  }
+  // The target may have changed while the video was written.
+  CheckTarget();
+  // Replaces an earlier file of that name in one step, on Windows as well
+  // (where the C library's rename refuses an existing target).
+  std::error_code error;
+  fs::rename(NativePath(fTempName), NativePath(fTarget), error);
+  if (error)
+    ThrowCreate(fFileName, AVERROR(error.value()), QString::fromStdString(error.message()));
   fTempName.clear();
   s.fFinished = true;
 }

@@ -5,7 +5,9 @@
 //
 // The file is written under a temporary name beside the target and renamed
 // only by Finish(), so a writer destroyed without finishing (an error, an
-// exception in the caller) leaves nothing under the target name.
+// exception in the caller) leaves nothing under the target name. Only a
+// missing or regular file is replaced; any other target (a folder, a pipe, a
+// device) is refused before anything is written.
 //
 // Errors are thrown as std::runtime_error with the message to show.
 
@@ -59,6 +61,8 @@ public:
 
 private:
   struct tStateR;
+  // Throws unless the target is missing or a regular file; sets fTarget.
+  void CheckTarget();
   void OpenFile();
   void OpenVideo();
   void OpenAudio();
@@ -69,5 +73,7 @@ private:
   bool fUseLocal;
   tContainerE fContainer = eAsf;
   QString fFileName, fTempName;
+  QString fTarget; // fFileName, or the file it links to
+
   std::unique_ptr<tStateR> fState;
 };

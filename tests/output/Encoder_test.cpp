@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -327,9 +329,13 @@ TEST(EncoderErrors, UncreatableFileNamesTheFileAndLeavesNothing) {
   } catch (const std::runtime_error &e) {
     const QString message = e.what();
     EXPECT_TRUE(message.startsWith(QString("Can't create file : %1 . - ").arg(file))) << e.what();
-    // ENOTDIR as an unsigned code and in hex.
+    // ENOTDIR as an unsigned code and in hex, then the system's own words.
     const auto code = static_cast<quint32>(-ENOTDIR);
-    EXPECT_TRUE(message.endsWith(QString(" - %1 - %2").arg(code).arg(code, 0, 16))) << e.what();
+    EXPECT_TRUE(message.endsWith(QString(" - %1 - %2 - %3")
+                                     .arg(code)
+                                     .arg(code, 0, 16)
+                                     .arg(QString::fromLocal8Bit(strerror(ENOTDIR)))))
+        << e.what();
   }
   EXPECT_EQ(completes, 0);
   EXPECT_TRUE(provider->fFrameTimes.empty());
@@ -363,41 +369,102 @@ TEST(EncoderErrors, FailureMidwayKeepsTheOldFileAndLeavesNoPart) {
   }
 }
 
+// The message names the container that could not be set up.
 TEST(EncoderErrors, UnsupportedSoundFormatIsAConfigurationError) {
-  QTemporaryDir dir;
-  auto provider = std::make_shared<tSyntheticProviderC>();
-  provider->fBits = 24;
-  tEncoderC encoder(true);
-  encoder.fFileName = dir.filePath("x.wmv");
-  encoder.fProvider = provider;
-  try {
-    encoder.Encode();
-    FAIL() << "no error";
-  } catch (const std::runtime_error &e) {
-    EXPECT_TRUE(QString(e.what()).startsWith("Can't configure ASF writer. - ")) << e.what();
+  const struct {
+    const char *fFile, *fMessage;
+  } cases[] = {{"x.wmv", "Can't configure ASF writer. - "},
+               {"x.mp4", "Can't configure MP4 writer. - "}};
+  for (const auto &c : cases) {
+    QTemporaryDir dir;
+    auto provider = std::make_shared<tSyntheticProviderC>();
+    provider->fBits = 24;
+    tEncoderC encoder(true);
+    encoder.fFileName = dir.filePath(c.fFile);
+    encoder.fProvider = provider;
+    try {
+      encoder.Encode();
+      ADD_FAILURE() << c.fFile << ": no error";
+    } catch (const std::runtime_error &e) {
+      EXPECT_TRUE(QString(e.what()).startsWith(c.fMessage)) << e.what();
+    }
+    EXPECT_TRUE(FilesIn(dir.path()).isEmpty()) << c.fFile;
   }
-  EXPECT_TRUE(FilesIn(dir.path()).isEmpty());
 }
 
-TEST(EncoderErrors, TargetThatIsAFolderFailsAtTheEndAndLeavesNoPart) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(QDir(dir.path()).mkdir("taken.wmv"));
-  auto provider = std::make_shared<tSyntheticProviderC>();
-  provider->fSampleCount = 44100 / 2;
-  int completes = 0;
-  tEncoderC encoder(false);
-  encoder.fFileName = dir.filePath("taken.wmv");
-  encoder.fProvider = provider;
-  encoder.OnComplete = [&](tEncoderC *) { ++completes; };
-  try {
-    encoder.Encode();
-    FAIL() << "no error";
-  } catch (const std::runtime_error &e) {
-    EXPECT_TRUE(QString(e.what()).startsWith(
-        QString("Can't create file : %1 . - ").arg(dir.filePath("taken.wmv"))))
-        << e.what();
+// Renaming over a folder fails late, and over a pipe or a device node it
+// replaces the node with a regular file: such targets are refused before
+// anything is rendered. (No device node here: the tests may run as root.)
+TEST(EncoderErrors, TargetThatIsNotARegularFileIsRefusedUpFront) {
+  const struct {
+    const char *fKind, *fReason;
+  } cases[] = {{"folder", "it is a folder, not a regular file"},
+               {"fifo", "it is a pipe (FIFO), not a regular file"}};
+  for (const auto &c : cases) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("taken.wmv");
+    if (QString(c.fKind) == "folder")
+      ASSERT_TRUE(QDir(dir.path()).mkdir("taken.wmv"));
+    else
+      ASSERT_EQ(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    auto provider = std::make_shared<tSyntheticProviderC>();
+    provider->fSampleCount = 44100 / 2;
+    int completes = 0;
+    tEncoderC encoder(false);
+    encoder.fFileName = target;
+    encoder.fProvider = provider;
+    encoder.OnComplete = [&](tEncoderC *) { ++completes; };
+    try {
+      encoder.Encode();
+      ADD_FAILURE() << c.fKind << ": no error";
+    } catch (const std::runtime_error &e) {
+      const QString message = e.what();
+      EXPECT_TRUE(message.startsWith(QString("Can't create file : %1 . - ").arg(target)))
+          << e.what();
+      EXPECT_TRUE(message.contains(c.fReason)) << e.what();
+    }
+    EXPECT_EQ(completes, 0);
+    EXPECT_TRUE(provider->fFrameTimes.empty()) << c.fKind;
+    struct stat info {};
+    ASSERT_EQ(lstat(QFile::encodeName(target).constData(), &info), 0);
+    EXPECT_EQ(QString(c.fKind) == "folder", S_ISDIR(info.st_mode));
+    EXPECT_EQ(QString(c.fKind) == "fifo", S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(FilesIn(dir.path()).isEmpty()) << FilesIn(dir.path()).join(' ').toStdString();
   }
-  EXPECT_EQ(completes, 0);
-  EXPECT_TRUE(QFileInfo(dir.filePath("taken.wmv")).isDir());
-  EXPECT_TRUE(FilesIn(dir.path()).isEmpty());
+}
+
+// The hidden temporary name adds to the target's; a target name close to the
+// file system's limit of 255 bytes must still work.
+TEST(EncoderFiles, LongestFileNameIsWritten) {
+  QTemporaryDir dir;
+  for (const int length : {249, 255}) {
+    const QString name = QString(length - 4, QChar('v')) + ".wmv";
+    auto provider = std::make_shared<tSyntheticProviderC>();
+    provider->fSampleCount = 44100 / 3;
+    Encode(provider, dir.filePath(name), false);
+    EXPECT_EQ(FilesIn(dir.path()), QStringList{name}) << length;
+    EXPECT_TRUE(ProbeMedia(dir.filePath(name)).fOpened) << length;
+    QFile::remove(dir.filePath(name));
+  }
+}
+
+// A link to an earlier video stays a link; the video replaces the file it
+// names.
+TEST(EncoderFiles, LinkedTargetKeepsItsLink) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkdir("store");
+  const QString real = dir.filePath("store/real.wmv"), link = dir.filePath("link.wmv");
+  {
+    QFile old(real);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an earlier video");
+  }
+  ASSERT_TRUE(QFile::link(real, link));
+  auto provider = std::make_shared<tSyntheticProviderC>();
+  provider->fSampleCount = 44100 / 3;
+  Encode(provider, link, false);
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+  EXPECT_TRUE(ProbeMedia(real).fOpened);
+  EXPECT_EQ(FilesIn(dir.filePath("store")), QStringList{"real.wmv"});
 }
