@@ -17,6 +17,12 @@ int FailWith(const QString &rMessage) {
   return 1;
 }
 
+void PrintWarning(const QString &rCommand, const QString &rMessage) {
+  const QByteArray text = (rCommand + ": warning: " + rMessage.simplified()).toLocal8Bit();
+  std::fprintf(stderr, "%s\n", text.constData());
+  std::fflush(stderr);
+}
+
 namespace {
 int gLastPercent = -1;
 bool gBarShown = false;

@@ -1,5 +1,5 @@
 // vantorel-cli content-info PROJECT.cpf [--size large|medium|small] [--fast]
-//   [--no-effects] [--range START STOP]
+//   [--no-effects] [--range START STOP] [--strict]
 // Builds the content as the editor would and lists its format and producers
 // as one JSON object.
 
@@ -19,7 +19,7 @@ namespace {
 void PrintContentInfoHelp() {
   std::printf(
       "Usage: vantorel-cli content-info PROJECT.cpf [--size large|medium|small]\n"
-      "         [--fast] [--no-effects] [--range START STOP]\n\n"
+      "         [--fast] [--no-effects] [--range START STOP] [--strict]\n\n"
       "Prints {\"width\", \"height\", \"frameRate\", \"sampleRate\", \"channels\",\n"
       "        \"bitsPerSample\", \"sampleCount\", \"frames\": [{\"start\", \"stop\", \"kind\"}],\n"
       "        \"transitions\": [...], \"sounds\": [{\"start\", \"stop\", \"fromGain\", "
@@ -66,7 +66,7 @@ int RunContentInfo(const QStringList &rArgs) {
   if (!error.isEmpty())
     return FailWith("content-info: " + error);
   try {
-    tLoadedProjectC loaded(args.fProject);
+    tLoadedProjectC loaded(args.fProject, "content-info", args.fStrict);
     const std::unique_ptr<tContentC> content =
         loaded.BuildContent(args.fOptions, args.fHasRange, args.fStart, args.fStop);
     PrintJsonLine(QJsonObject{{"width", content->Width()},

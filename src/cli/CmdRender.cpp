@@ -1,5 +1,5 @@
 // vantorel-cli render PROJECT.cpf -o OUT.wmv|OUT.mp4 [--profile local|upload]
-//   [--no-effects] [--range START STOP]
+//   [--no-effects] [--range START STOP] [--strict]
 // Writes a project's video the way the editor's "Make Local Video..." and
 // "Make Upload Video..." do: local = 640x480 at 30 fps with the large logo,
 // upload = 360x270 at 15 fps with the small one.
@@ -17,7 +17,9 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <csignal>
 #include <cstdio>
 #include <stdexcept>
 
@@ -29,17 +31,48 @@ namespace {
 
 void PrintRenderHelp() {
   std::printf("Usage: vantorel-cli render PROJECT.cpf -o OUT.wmv|OUT.mp4 [--profile local|upload]\n"
-              "         [--no-effects] [--range START STOP]\n\n"
+              "         [--no-effects] [--range START STOP] [--strict]\n\n"
               "Writes the project's video. .mp4 gives H.264 + AAC; any other name gives\n"
               "ASF (.wmv) with Windows Media Video and Audio.\n"
               "  --profile     local (default): 640x480 at 30 fps, large logo;\n"
               "                upload: 360x270 at 15 fps, small logo\n"
               "  --no-effects  plain photos: no effects, transitions or captions\n"
               "  --range       project times START..STOP in ms (default: the project's\n"
-              "                start and stop, or the whole track when unset)\n"
-              "Prints one JSON line about the written file. Exit status 0 only when the\n"
-              "whole file was written.\n");
+              "                start and stop, or the whole track when unset); a range\n"
+              "                past the end of the music is clamped to it, with a warning\n"
+              "  --strict      a photo that cannot be loaded is an error (exit 1) before\n"
+              "                anything is written; without it the photo is dropped with\n"
+              "                a warning\n"
+              "Prints one JSON line about the written file, with \"dropped\": the photos\n"
+              "left out. Exit status 0 only when the whole file was written.\n");
 }
+
+volatile std::sig_atomic_t gStopSignal = 0;
+
+extern "C" void OnStopSignal(int rSignal) {
+  gStopSignal = rSignal;
+}
+
+// While it lives, SIGINT and SIGTERM stop the render at its next frame
+// instead of killing the process, so the writer removes its unfinished file
+// on the way out.
+class tStopSignalsC {
+public:
+  tStopSignalsC()
+      : fOldInt(std::signal(SIGINT, OnStopSignal)), fOldTerm(std::signal(SIGTERM, OnStopSignal)) {}
+  ~tStopSignalsC() {
+    std::signal(SIGINT, fOldInt);
+    std::signal(SIGTERM, fOldTerm);
+  }
+  tStopSignalsC(const tStopSignalsC &) = delete;
+  tStopSignalsC &operator=(const tStopSignalsC &) = delete;
+
+private:
+  using tHandlerF = void (*)(int);
+  tHandlerF fOldInt, fOldTerm;
+};
+
+struct tStoppedR {};
 
 } // namespace
 
@@ -60,7 +93,7 @@ int RunRender(const QStringList &rArgs) {
   try {
     QElapsedTimer clock;
     clock.start();
-    tLoadedProjectC loaded(args.fProject);
+    tLoadedProjectC loaded(args.fProject, "render", args.fStrict);
     const std::unique_ptr<tContentC> content =
         loaded.BuildContent(args.fOptions, args.fHasRange, args.fStart, args.fStop);
     if (content->SampleCount() <= 0)
@@ -73,17 +106,35 @@ int RunRender(const QStringList &rArgs) {
     encoder.fFileName = output;
     encoder.fProvider = provider;
     encoder.OnProgress = [](tEncoderC *, int, int rTotal, int rPosition) {
+      if (gStopSignal)
+        throw tStoppedR{};
       ReportProgress("Making movie", rTotal > 0 ? double(rPosition) / rTotal : 1.0);
     };
     bool completed = false;
     encoder.OnComplete = [&](tEncoderC *) { completed = true; };
-    try {
-      encoder.Encode();
-    } catch (...) {
-      FinishProgress();
-      throw;
+    {
+      const tStopSignalsC stopSignals;
+      try {
+        encoder.Encode();
+      } catch (const tStoppedR &) {
+        FinishProgress();
+        FailWith(
+            QString("render: stopped by signal %1; nothing was written").arg(int(gStopSignal)));
+        return 128 + gStopSignal; // as a shell reports a process the signal ended
+      } catch (...) {
+        FinishProgress();
+        throw;
+      }
     }
     FinishProgress();
+    // A signal after the last frame: the file is whole, but the caller
+    // asked to stop.
+    if (gStopSignal) {
+      FailWith(QString("render: stopped by signal %1 after \"%2\" was written")
+                   .arg(int(gStopSignal))
+                   .arg(output));
+      return 128 + gStopSignal;
+    }
     if (!completed || !QFileInfo(output).isFile())
       return FailWith(QString("render: \"%1\" was not written").arg(output));
 
@@ -99,6 +150,7 @@ int RunRender(const QStringList &rArgs) {
     result["duration_ms"] =
         qRound64(double(encoder.SampleFramesWritten()) * 1000.0 / content->SampleRate());
     result["seconds"] = double(clock.elapsed()) / 1000.0;
+    result["dropped"] = QJsonArray::fromStringList(loaded.Dropped());
     PrintJsonLine(result);
   } catch (const std::exception &e) {
     return FailWith("render: " + QString::fromUtf8(e.what()));

@@ -19,6 +19,8 @@ const QList<tCliCommandR> &CliCommands();
 // Shared helpers for the subcommands.
 void PrintJsonLine(const QJsonObject &rObject); // one compact object + "\n" on stdout
 int FailWith(const QString &rMessage);          // one line on stderr, returns 1
+// "COMMAND: warning: MESSAGE" as one line on stderr.
+void PrintWarning(const QString &rCommand, const QString &rMessage);
 // Progress on stderr: a bar on a terminal, plain percentage lines otherwise.
 void ReportProgress(const QString &rWhat, double rFraction);
 void FinishProgress();

@@ -32,6 +32,8 @@ QString ParseContentArgs(const QStringList &rArgs, unsigned rAccepted, tContentA
       fast = true;
     } else if (arg == "--no-effects") {
       noEffects = true;
+    } else if (arg == "--strict") {
+      rResult.fStrict = true;
     } else if (arg == "--range") {
       if (!value(1) || !value(2) || !ToInt(*value(1), rResult.fStart) ||
           !ToInt(*value(2), rResult.fStop))

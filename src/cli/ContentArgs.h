@@ -1,7 +1,7 @@
 #pragma once
 // The options that choose how a project becomes a content, shared by the
 // frame, content-info and render commands:
-//   --no-effects  --range START STOP            (all of them)
+//   --no-effects  --range START STOP  --strict  (all of them)
 //   --size large|medium|small  --fast  --time MS (frame, content-info)
 //   --profile local|upload                      (render)
 //   -o FILE                                     (frame, render)
@@ -25,6 +25,7 @@ struct tContentArgsR {
   tContentOptions fOptions = eLarge;
   bool fLocal = true; // --profile local
   bool fHasRange = false;
+  bool fStrict = false; // a photo that cannot be loaded is an error
   int fStart = 0, fStop = 0;
   std::optional<int> fTime; // --time MS
   QString fOutput;          // -o FILE

@@ -1,5 +1,7 @@
 #include "ProjectLoading.h"
 
+#include "Commands.h"
+
 #include "media/LoadBuffer.h"
 #include "media/SoundBuffer.h"
 #include "project/Project.h"
@@ -9,6 +11,7 @@
 
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
 #include <QTimer>
 #include <atomic>
 #include <cmath>
@@ -40,8 +43,9 @@ public:
 }
 } // namespace
 
-tLoadedProjectC::tLoadedProjectC(const QString &rPath)
-    : fSoundBuffer(std::make_unique<tSoundBufferC>()), fProject(std::make_unique<tProjectC>()) {
+tLoadedProjectC::tLoadedProjectC(const QString &rPath, const QString &rCommand, bool rStrict)
+    : fCommand(rCommand), fSoundBuffer(std::make_unique<tSoundBufferC>()),
+      fProject(std::make_unique<tProjectC>()) {
   registerBuiltinKinds();
   if (!QFileInfo(rPath).isFile())
     Fail(QString("cannot open project \"%1\"").arg(rPath));
@@ -52,7 +56,18 @@ tLoadedProjectC::tLoadedProjectC(const QString &rPath)
     photosDone = true;
     loop.quit();
   });
+  // The project removes a photo's events when it fails to decode; the
+  // failures arrive on this thread, after the file is read.
+  QHash<QString, QString> failures;
+  QObject::connect(fProject.get(), &tProjectC::OnPhotoFailed, &loop,
+                   [&failures](tProjectC *, const QString &rPhoto, const QString &rError) {
+                     failures.insert(rPhoto, rError);
+                   });
   fProject->LoadFromFile(rPath);
+  QStringList photos;
+  for (int i = 0; i < fProject->Count(); ++i)
+    photos << fProject->FileNameAt(i);
+  photos.removeDuplicates();
   photosDone = photosDone || fProject->AllLoaded();
 
   const QString music = fProject->fMusicFile;
@@ -78,6 +93,15 @@ tLoadedProjectC::tLoadedProjectC(const QString &rPath)
   }
   if (timedOut)
     Fail("timed out waiting for the project's photos");
+  for (const QString &photo : photos) {
+    const auto failure = failures.constFind(photo);
+    if (failure == failures.cend())
+      continue;
+    fDropped << photo;
+    PrintWarning(fCommand, QString("photo \"%1\" dropped: %2").arg(photo, *failure));
+  }
+  if (rStrict && !fDropped.isEmpty())
+    Fail(QString("%1 of the project's photos could not be loaded (--strict)").arg(fDropped.size()));
   if (!view.fError.isEmpty())
     Fail(QString("%1: %2").arg(music, view.fError));
   if (fSoundBuffer->FrameCount() <= 0 || fSoundBuffer->SampleRate() <= 0)
@@ -106,5 +130,23 @@ std::unique_ptr<tContentC> tLoadedProjectC::BuildContent(tContentOptions rOption
   }
   if (rStop <= rStart)
     throw std::runtime_error("the range is empty");
+  // A range past the music (asked for, or a track cut short) would give
+  // frames without sound.
+  const int track = TrackLength();
+  if (rStop > track) {
+    if (rStart >= track)
+      Fail(QString("the range %1..%2 ms starts after the music \"%3\" ends at %4 ms")
+               .arg(rStart)
+               .arg(rStop)
+               .arg(fProject->fMusicFile)
+               .arg(track));
+    PrintWarning(fCommand, QString("the music \"%1\" ends at %2 ms, before the range %3..%4 ms "
+                                   "does; the range is clamped to %3..%2 ms")
+                               .arg(fProject->fMusicFile)
+                               .arg(track)
+                               .arg(rStart)
+                               .arg(rStop));
+    rStop = track;
+  }
   return ::BuildContent(*fProject, *fSoundBuffer, rOptions, rStart, rStop);
 }

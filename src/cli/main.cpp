@@ -8,6 +8,23 @@
 #include <cstring>
 
 namespace {
+QtMessageHandler gQtHandler = nullptr;
+
+// Qt says this on every start as root without a login session (CI,
+// containers) and then uses a folder of its own; a script reading stderr
+// would take it for the command's error. Every other message goes through.
+void FilterQtMessages(QtMsgType rType, const QMessageLogContext &rContext,
+                      const QString &rMessage) {
+  if (rMessage.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+    return;
+  if (gQtHandler) {
+    gQtHandler(rType, rContext, rMessage);
+    return;
+  }
+  const QByteArray text = qFormatLogMessage(rType, rContext, rMessage).toLocal8Bit();
+  std::fprintf(stderr, "%s\n", text.constData());
+}
+
 void PrintHelp() {
   std::printf("Usage: vantorel-cli COMMAND [ARGS...]\n"
               "       vantorel-cli --help | --version\n\n"
@@ -23,6 +40,7 @@ int main(int argc, char *argv[]) {
   // headless.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
+  gQtHandler = qInstallMessageHandler(FilterQtMessages);
   QGuiApplication app(argc, argv);
   QCoreApplication::setApplicationName("Vantorel");
   QCoreApplication::setOrganizationName("Vantorel");

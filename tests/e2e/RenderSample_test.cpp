@@ -3,14 +3,19 @@
 
 #include "output/Encoder.h"
 #include "output/support/MediaProbe.h"
+#include "output/support/VideoPictures.h"
 #include "support/CliRunner.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -94,8 +99,10 @@ TEST(RenderSampleErrors, UnwritableOutputFailsAndLeavesNothing) {
   const tCliRunR run =
       RunCli({"render", cSample, "-o", file, "--range", "0", "1000"}, dir.filePath("home"));
   EXPECT_NE(run.fStatus, 0);
+  // The codes, then what they mean.
   EXPECT_TRUE(run.fErr.contains(QString("Can't create file : %1 .").arg(file).toUtf8()))
       << run.fErr.constData();
+  EXPECT_TRUE(run.fErr.trimmed().endsWith(" - Not a directory")) << run.fErr.constData();
   EXPECT_TRUE(run.fOut.isEmpty());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plain"});
 }
@@ -119,4 +126,142 @@ TEST(RenderSampleErrors, BadArgumentsFail) {
     EXPECT_FALSE(run.fErr.isEmpty()) << args.join(' ').toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+// A pipe or a folder under the output's name stays what it is: the render
+// stops before encoding with a message that says why.
+TEST(RenderSampleErrors, OutputThatIsNotARegularFileIsRefused) {
+  for (const QString kind : {"fifo", "folder"}) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("out.wmv");
+    if (kind == "fifo")
+      ASSERT_EQ(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    else
+      ASSERT_TRUE(QDir(dir.path()).mkdir("out.wmv"));
+    const tCliRunR run =
+        RunCli({"render", cSample, "-o", target, "--range", "0", "1000"}, dir.filePath("home"));
+    EXPECT_EQ(run.fStatus, 1) << kind.toStdString();
+    EXPECT_TRUE(
+        run.fErr.contains(QString("render: Can't create file : %1 . - ").arg(target).toUtf8()))
+        << run.fErr.constData();
+    EXPECT_TRUE(run.fErr.contains(", not a regular file")) << run.fErr.constData();
+    EXPECT_FALSE(run.fErr.contains("Making movie")) << run.fErr.constData();
+    EXPECT_TRUE(run.fOut.isEmpty());
+    struct stat info {};
+    ASSERT_EQ(lstat(QFile::encodeName(target).constData(), &info), 0);
+    EXPECT_TRUE(kind == "fifo" ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode))
+        << kind.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                         QDir::NoDotAndDotDot),
+              (QStringList{"home", "out.wmv"}));
+  }
+}
+
+// Stopping a render with SIGINT or SIGTERM removes its hidden temporary
+// file and ends with the signal's status.
+TEST(RenderSampleSignals, StopRemovesTheUnfinishedFile) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    QTemporaryDir dir;
+    QProcess process;
+    StartCli(process, {"render", cSample, "-o", dir.filePath("long.wmv")}, dir.filePath("home"));
+    ASSERT_TRUE(process.waitForStarted());
+    // Wait until the encoding runs, so its temporary file exists.
+    QByteArray err;
+    while (!err.contains("Making movie 2%") && process.state() == QProcess::Running) {
+      process.waitForReadyRead(1000);
+      err += process.readAllStandardError();
+    }
+    ASSERT_EQ(process.state(), QProcess::Running) << err.constData();
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden).size(), 1);
+    ASSERT_EQ(::kill(pid_t(process.processId()), signal), 0);
+    // The whole render takes many seconds; stopping takes one frame.
+    ASSERT_TRUE(process.waitForFinished(20000));
+    err += process.readAllStandardError();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << signal;
+    EXPECT_EQ(process.exitCode(), 128 + signal);
+    EXPECT_TRUE(err.contains(QString("render: stopped by signal %1").arg(signal).toUtf8()))
+        << err.constData();
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"home"});
+  }
+}
+
+// A track cut short (an MP3 truncated to 1 KB keeps 53 ms of sound) makes a
+// video as long as its sound, and says so.
+TEST(RenderSampleMusic, MusicEndingBeforeTheRangeWarns) {
+  QTemporaryDir dir;
+  const QDir sample(VANTOREL_SOURCE_DIR "/resources/sample");
+  QFile mp3(sample.filePath("pulse.mp3"));
+  ASSERT_TRUE(mp3.open(QIODevice::ReadOnly));
+  QFile cut(dir.filePath("pulse.mp3"));
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(mp3.read(1024));
+  cut.close();
+  QFile project(sample.filePath("sample.cpf"));
+  ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+  QByteArray text = project.readAll();
+  text.replace("photos\\", (sample.path() + "/photos/").toUtf8());
+  QFile copy(dir.filePath("cut.cpf"));
+  ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+  copy.write(text);
+  copy.close();
+
+  const tCliRunR run = RunCli(
+      {"render", dir.filePath("cut.cpf"), "-o", dir.filePath("cut.mp4"), "--profile", "upload"},
+      dir.filePath("home"));
+  ASSERT_EQ(run.fStatus, 0) << run.fErr.constData();
+  EXPECT_TRUE(run.fErr.contains(
+      QString("render: warning: the music \"%1\" ends at 53 ms, before the range 0..40000 ms "
+              "does; the range is clamped to 0..53 ms")
+          .arg(dir.filePath("pulse.mp3"))
+          .toUtf8()))
+      << run.fErr.constData();
+  EXPECT_EQ(run.Json()["duration_ms"].toInt(), 53);
+  EXPECT_EQ(run.Json()["dropped"].toArray(), QJsonArray{});
+}
+
+namespace {
+// Where a photo's moving window leaves the photo, the cut-out stays white:
+// a pure white band along a whole side of the frame. A white area of a
+// photo (a caption, the moon, a star) never fills a frame's whole side.
+QString WhiteSide(const QImage &rImage) {
+  const int w = rImage.width(), h = rImage.height(), in = 2; // off the codec's edge
+  const auto whiteShare = [&](int rX0, int rY0, int rDx, int rDy, int rCount) {
+    int white = 0;
+    for (int i = 0; i < rCount; ++i) {
+      const QRgb p = rImage.pixel(rX0 + i * rDx, rY0 + i * rDy);
+      white += qRed(p) >= 235 && qGreen(p) >= 235 && qBlue(p) >= 235;
+    }
+    return double(white) / rCount;
+  };
+  // The logo covers part of the bottom side; the rest of a band still shows.
+  const struct {
+    const char *fName;
+    double fShare;
+  } sides[] = {{"left", whiteShare(in, 0, 0, 1, h)},
+               {"right", whiteShare(w - 1 - in, 0, 0, 1, h)},
+               {"top", whiteShare(0, in, 1, 0, w)},
+               {"bottom", whiteShare(0, h - 1 - in, 1, 0, w)}};
+  for (const auto &side : sides)
+    if (side.fShare >= 0.6)
+      return side.fName;
+  return {};
+}
+} // namespace
+
+TEST(RenderSampleFrames, NoFrameShowsTheWhiteOutsideAPhoto) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sample.mp4");
+  const tCliRunR run =
+      RunCli({"render", cSample, "-o", file, "--profile", "upload"}, dir.filePath("home"));
+  ASSERT_EQ(run.fStatus, 0) << run.fErr.constData();
+  const QList<tVideoPictureR> pictures = DecodePictures(file, 250);
+  // 40 s, every 250 ms.
+  ASSERT_GE(pictures.size(), 159);
+  for (const tVideoPictureR &picture : pictures) {
+    const QString side = WhiteSide(picture.fImage);
+    EXPECT_TRUE(side.isEmpty()) << "white band at the " << side.toStdString() << " side at "
+                                << picture.fTime << " s";
+  }
 }

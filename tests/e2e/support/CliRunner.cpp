@@ -8,16 +8,25 @@ QJsonObject tCliRunR::Json() const {
   return QJsonDocument::fromJson(fOut.trimmed()).object();
 }
 
-tCliRunR RunCli(const QStringList &rArgs, const QString &rHome,
-                const QMap<QString, QString> &rEnvironment) {
-  QProcess process;
+void StartCli(QProcess &rProcess, const QStringList &rArgs, const QString &rHome,
+              const QMap<QString, QString> &rEnvironment) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("VANTOREL_HOME", rHome);
   env.insert("QT_QPA_PLATFORM", "offscreen");
-  for (auto it = rEnvironment.begin(); it != rEnvironment.end(); ++it)
-    env.insert(it.key(), it.value());
-  process.setProcessEnvironment(env);
-  process.start(VANTOREL_BINARY_DIR "/src/vantorel-cli", rArgs);
+  for (auto it = rEnvironment.begin(); it != rEnvironment.end(); ++it) {
+    if (it.value().isNull())
+      env.remove(it.key());
+    else
+      env.insert(it.key(), it.value());
+  }
+  rProcess.setProcessEnvironment(env);
+  rProcess.start(VANTOREL_BINARY_DIR "/src/vantorel-cli", rArgs);
+}
+
+tCliRunR RunCli(const QStringList &rArgs, const QString &rHome,
+                const QMap<QString, QString> &rEnvironment) {
+  QProcess process;
+  StartCli(process, rArgs, rHome, rEnvironment);
   tCliRunR run;
   // Rendering a whole project can take a while on a loaded machine.
   if (!process.waitForFinished(300000)) {

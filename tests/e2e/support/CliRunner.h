@@ -14,7 +14,12 @@ struct tCliRunR {
   QJsonObject Json() const;
 };
 
+class QProcess;
+
 // Runs vantorel-cli rArgs with VANTOREL_HOME = rHome, no display needed, and
-// rEnvironment added to the environment.
+// rEnvironment added to the environment (a null value removes the variable).
 tCliRunR RunCli(const QStringList &rArgs, const QString &rHome,
                 const QMap<QString, QString> &rEnvironment = {});
+// Starts vantorel-cli the same way in rProcess and returns at once.
+void StartCli(QProcess &rProcess, const QStringList &rArgs, const QString &rHome,
+              const QMap<QString, QString> &rEnvironment = {});
