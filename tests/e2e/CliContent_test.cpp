@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -66,7 +67,9 @@ protected:
     ASSERT_TRUE(photo.save(rPath, "JPG", 98));
   }
 
-  void WriteProject(const QString &rPath, int rStart, int rStop) {
+  // Red at 0 and green at 3000 ms, then rMore photos a second apart from
+  // 5000 ms on.
+  void WriteProject(const QString &rPath, int rStart, int rStop, const QStringList &rMore = {}) {
     QString text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<CorvestaProject>\r\n"
                    "\t<Content>\r\n\t\t<MusicID>-1</MusicID>\r\n";
     text += QString("\t\t<MusicFile>%1</MusicFile>\r\n").arg(Path("music.wav"));
@@ -80,6 +83,11 @@ protected:
                     "</Rotate>\r\n\t\t\t<File>%1</File>\r\n"
                     "\t\t\t<Transition type=\"alpha_dissolve\"/>\r\n\t\t</Event>\r\n")
                 .arg(Path("green.jpg"));
+    for (int i = 0; i < rMore.size(); ++i)
+      text += QString("\t\t<Event type=\"photo\">\r\n\t\t\t<Time>%1</Time>\r\n\t\t\t<Rotate>0"
+                      "</Rotate>\r\n\t\t\t<File>%2</File>\r\n\t\t</Event>\r\n")
+                  .arg(5000 + 1000 * i)
+                  .arg(rMore[i]);
     text += "\t</Events>\r\n</CorvestaProject>\r\n";
     QFile file(rPath);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -194,4 +202,118 @@ TEST_F(CliContent, BadArgumentsFailWithAMessage) {
     EXPECT_TRUE(run.fOut.isEmpty());
   }
   EXPECT_FALSE(QFile::exists(Path("x.png")));
+}
+
+// A photo that cannot be decoded is left out of the video; the user hears
+// about each one, and --strict turns them into an error before anything is
+// written.
+TEST_F(CliContent, DroppedPhotosAreReportedOrRefused) {
+  QFile broken(Path("broken.jpg"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("not a picture");
+  broken.close();
+  // Twice, to show each photo is reported once, in the order of its first
+  // event.
+  WriteProject(Path("p.cpf"), -1, -1,
+               {Path("missing.jpg"), Path("broken.jpg"), Path("missing.jpg")});
+  const QStringList warnings = {
+      QString("warning: photo \"%1\" dropped: cannot open file: ").arg(Path("missing.jpg")),
+      QString("warning: photo \"%1\" dropped: ").arg(Path("broken.jpg"))};
+  const auto warned = [&](const QByteArray &rErr, const QString &rCommand) {
+    const QList<QByteArray> lines = rErr.trimmed().split('\n');
+    QStringList found;
+    for (const QByteArray &line : lines)
+      if (line.contains(": warning: photo "))
+        found << QString::fromUtf8(line);
+    if (found.size() != warnings.size())
+      return false;
+    for (int i = 0; i < found.size(); ++i)
+      if (!found[i].startsWith(rCommand + ": " + warnings[i]))
+        return false;
+    return true;
+  };
+
+  const tCliRunR render = Run({"render", Path("p.cpf"), "-o", Path("v.mp4"), "--profile", "upload",
+                               "--range", "0", "1000"});
+  ASSERT_EQ(render.fStatus, 0) << render.fErr.constData();
+  EXPECT_TRUE(warned(render.fErr, "render")) << render.fErr.constData();
+  EXPECT_EQ(render.Json()["dropped"].toArray(),
+            (QJsonArray{Path("missing.jpg"), Path("broken.jpg")}));
+  EXPECT_TRUE(QFileInfo(Path("v.mp4")).isFile());
+
+  const tCliRunR info = Run({"content-info", Path("p.cpf")});
+  ASSERT_EQ(info.fStatus, 0) << info.fErr.constData();
+  EXPECT_TRUE(warned(info.fErr, "content-info")) << info.fErr.constData();
+  // The dropped photos' events are gone: red and green remain.
+  EXPECT_EQ(info.Json()["frames"].toArray().size(), 3);
+
+  const QList<QStringList> strict = {
+      {"render", Path("p.cpf"), "-o", Path("s.mp4"), "--strict"},
+      {"frame", Path("p.cpf"), "--time", "0", "-o", Path("s.png"), "--strict"},
+      {"content-info", Path("p.cpf"), "--strict"},
+  };
+  for (const QStringList &args : strict) {
+    const tCliRunR run = Run(args);
+    EXPECT_EQ(run.fStatus, 1) << args.join(' ').toStdString();
+    EXPECT_TRUE(warned(run.fErr, args[0])) << run.fErr.constData();
+    EXPECT_TRUE(run.fErr.trimmed().endsWith(
+        QString("%1: 2 of the project's photos could not be loaded (--strict)")
+            .arg(args[0])
+            .toUtf8()))
+        << run.fErr.constData();
+    EXPECT_TRUE(run.fOut.isEmpty()) << args.join(' ').toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(Path("s.mp4")));
+  EXPECT_FALSE(QFile::exists(Path("s.png")));
+  EXPECT_TRUE(QDir(fDir.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
+
+  // With every photo good, --strict changes nothing.
+  WriteProject(Path("p.cpf"), -1, -1);
+  const tCliRunR good = Run({"content-info", Path("p.cpf"), "--strict"});
+  EXPECT_EQ(good.fStatus, 0) << good.fErr.constData();
+  EXPECT_TRUE(good.fErr.isEmpty()) << good.fErr.constData();
+}
+
+// The track is 8 s long.
+TEST_F(CliContent, RangePastTheMusicIsClampedWithAWarning) {
+  const tCliRunR past = Run({"content-info", Path("p.cpf"), "--range", "6000", "50000000"});
+  ASSERT_EQ(past.fStatus, 0) << past.fErr.constData();
+  EXPECT_EQ(past.fErr.trimmed(),
+            QString("content-info: warning: the music \"%1\" ends at 8000 ms, before the range "
+                    "6000..50000000 ms does; the range is clamped to 6000..8000 ms")
+                .arg(Path("music.wav"))
+                .toUtf8());
+  EXPECT_EQ(past.Json()["sampleCount"].toInt(), 2 * 44100);
+
+  // The project's own stop, past the track, is clamped the same way.
+  WriteProject(Path("p.cpf"), 1000, 9000);
+  const tCliRunR own = Run({"content-info", Path("p.cpf")});
+  ASSERT_EQ(own.fStatus, 0) << own.fErr.constData();
+  EXPECT_TRUE(own.fErr.contains("is clamped to 1000..8000 ms")) << own.fErr.constData();
+  EXPECT_EQ(own.Json()["sampleCount"].toInt(), 7 * 44100);
+
+  // A range wholly after the music holds nothing to show.
+  const tCliRunR after =
+      Run({"frame", Path("p.cpf"), "--range", "8000", "9000", "--time", "0", "-o", Path("x.png")});
+  EXPECT_EQ(after.fStatus, 1);
+  EXPECT_EQ(after.fErr.trimmed(),
+            QString("frame: the range 8000..9000 ms starts after the music \"%1\" ends at 8000 ms")
+                .arg(Path("music.wav"))
+                .toUtf8());
+  EXPECT_FALSE(QFile::exists(Path("x.png")));
+}
+
+// Run as root without a login session (CI, containers), a successful call
+// still leaves stderr to the command's own messages: none here.
+TEST_F(CliContent, SuccessfulCallsKeepStderrEmpty) {
+  const QList<QStringList> calls = {
+      {"content-info", Path("p.cpf")},
+      {"frame", Path("p.cpf"), "--time", "1500", "-o", Path("a.png")},
+      {"decode", Path("music.wav")},
+  };
+  for (const QStringList &args : calls) {
+    const tCliRunR run = RunCli(args, fDir.filePath("home"), {{"XDG_RUNTIME_DIR", QString()}});
+    EXPECT_EQ(run.fStatus, 0) << args.join(' ').toStdString();
+    EXPECT_EQ(run.fErr, QByteArray()) << args.join(' ').toStdString();
+  }
 }
