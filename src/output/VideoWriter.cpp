@@ -173,6 +173,9 @@ void tVideoWriterC::StartVideo(int rWidth, int rHeight, int rFrameRate) {
   if (fFileName.isEmpty())
     ThrowCreate(fFileName, AVERROR(EINVAL));
   CheckTarget();
+  // A link to a file stays a link: the video replaces the file it names.
+  const QFileInfo target(fFileName);
+  fTarget = target.isSymLink() && target.exists() ? target.canonicalFilePath() : fFileName;
   fState->fWidth = rWidth;
   fState->fHeight = rHeight;
   fState->fFrameRate = rFrameRate;
@@ -180,15 +183,11 @@ void tVideoWriterC::StartVideo(int rWidth, int rHeight, int rFrameRate) {
   fState->fVideoStarted = true;
 }
 
-void tVideoWriterC::CheckTarget() {
+void tVideoWriterC::CheckTarget() const {
   int code = 0;
   const QString problem = TargetProblem(fFileName, code);
   if (!problem.isEmpty())
     ThrowCreate(fFileName, code, problem + "; only a missing or regular file is replaced");
-  // A link to a file stays a link: the video replaces the file it names.
-  fTarget = QFileInfo(fFileName).isSymLink() ? QFileInfo(fFileName).canonicalFilePath() : fFileName;
-  if (fTarget.isEmpty())
-    fTarget = fFileName;
 }
 
 void tVideoWriterC::OpenFile() {

@@ -61,8 +61,8 @@ public:
 
 private:
   struct tStateR;
-  // Throws unless the target is missing or a regular file; sets fTarget.
-  void CheckTarget();
+  // Throws unless the target is missing or a regular file.
+  void CheckTarget() const;
   void OpenFile();
   void OpenVideo();
   void OpenAudio();
