@@ -118,8 +118,8 @@ int RunRender(const QStringList &rArgs) {
         encoder.Encode();
       } catch (const tStoppedR &) {
         FinishProgress();
-        FailWith(
-            QString("render: stopped by signal %1; nothing was written").arg(int(gStopSignal)));
+        FailWith(QString("render: stopped by signal %1; the unfinished video was removed")
+                     .arg(int(gStopSignal)));
         return 128 + gStopSignal; // as a shell reports a process the signal ended
       } catch (...) {
         FinishProgress();
