@@ -116,10 +116,7 @@ tLoadedProjectC::~tLoadedProjectC() {
 }
 
 int tLoadedProjectC::TrackLength() const {
-  const int rate = fSoundBuffer->SampleRate();
-  if (rate <= 0)
-    return 0;
-  return int(std::llround(double(fSoundBuffer->FrameCount()) * 1000.0 / rate));
+  return MusicLength(*fSoundBuffer);
 }
 
 std::unique_ptr<tContentC> tLoadedProjectC::BuildContent(tContentOptions rOptions, bool rHasRange,

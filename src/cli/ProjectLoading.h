@@ -29,7 +29,7 @@ public:
 
   tProjectC &Project() const { return *fProject; }
   tSoundBufferC &SoundBuffer() const { return *fSoundBuffer; }
-  // The decoded track's length in ms (rounded).
+  // The decoded track's length in whole ms: the end of every content built.
   int TrackLength() const;
   // The photos dropped because they could not be decoded, in the order of
   // their first event.
