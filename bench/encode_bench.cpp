@@ -326,7 +326,7 @@ int main(int argc, char *argv[]) {
   QElapsedTimer clock;
   clock.start();
   const double loadCpu0 = CpuSeconds(RUSAGE_SELF);
-  tLoadedProjectC loaded(dir + "/bench.cpf");
+  tLoadedProjectC loaded(dir + "/bench.cpf", "encode_bench", false);
   // Nearly all of it is decoding and scaling the twenty 12-megapixel JPEGs.
   const double photoCpu = CpuSeconds(RUSAGE_SELF) - loadCpu0;
   std::printf(
