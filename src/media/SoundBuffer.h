@@ -53,8 +53,8 @@ public:
   // frames delivered before the failure, the rest of rBuffer is undefined,
   // and ReadError() says what went wrong.
   bool Read(int rStartFrame, void *rBuffer, int &rCount);
-  // Why the last failed Read failed; empty when no read has failed since
-  // Open or Clear.
+  // Why the file last failed to read (in a Read or its window refill);
+  // empty when it has not since Open or Clear.
   QString ReadError() const;
   // Fills the window from frame 0.
   void Prefetch();
