@@ -59,7 +59,8 @@ int RunDecode(const QStringList &rArgs) {
   std::vector<char> chunk(size_t(buffer.WindowSize()) * buffer.FrameBytes());
   for (int frame = 0; frame < buffer.FrameCount();) {
     int count = buffer.WindowSize();
-    buffer.Read(frame, chunk.data(), count);
+    if (!buffer.Read(frame, chunk.data(), count))
+      return FailWith(buffer.ReadError());
     if (count <= 0)
       break;
     hash.addData(QByteArrayView(chunk.data(), qsizetype(count) * buffer.FrameBytes()));

@@ -2,19 +2,43 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/avstring.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
 namespace {
+using tClockR = std::chrono::steady_clock;
+
+// Demuxers of audio containers that stand alone. Playlists and reference
+// formats (hls, dash, concat, imf and the like) are left out: they open
+// other files named inside them, and a live playlist waits for ever.
+constexpr const char *cMusicFormats = "mp3,wav,w64,flac,ogg,mov,asf,matroska,aac,aiff,au,caf,ape,"
+                                      "wv,tta,mpc,mpc8,ac3,eac3,dts,truehd,mlp,tak,dsf,amr,xwma,"
+                                      "voc,avi,mpeg,mpegts";
+// The bytes looked at to tell the format, and the bytes and stream time
+// read to learn the stream's parameters.
+constexpr int cFormatProbeBytes = 1 << 20;
+constexpr const char *cProbeBytes = "2000000";
+constexpr const char *cProbeMicroseconds = "3000000";
+
+struct tIoCloseR {
+  void operator()(AVIOContext *p) const { avio_closep(&p); }
+};
+struct tDictionaryR {
+  AVDictionary *f = nullptr;
+  ~tDictionaryR() { av_dict_free(&f); }
+};
 struct tFormatCloseR {
   void operator()(AVFormatContext *p) const { avformat_close_input(&p); }
 };
@@ -57,6 +81,12 @@ void ShowDecoderMessages(bool rShow) {
 }
 
 struct tAudioDecoderC::tImplR {
+  std::string fShown; // the file's name in messages
+  std::chrono::milliseconds fStallLimit{};
+  tClockR::time_point fDeadline;
+  AVIOInterruptCB fInterrupt{&tImplR::interrupted, this};
+  // The input outlives the format context that reads it.
+  std::unique_ptr<AVIOContext, tIoCloseR> fIo;
   std::unique_ptr<AVFormatContext, tFormatCloseR> fFormat;
   std::unique_ptr<AVCodecContext, tCodecFreeR> fCodec;
   std::unique_ptr<AVPacket, tPacketFreeR> fPacket{av_packet_alloc()};
@@ -78,6 +108,20 @@ struct tAudioDecoderC::tImplR {
   int fInFormat = -1;
   std::vector<uint8_t> fOut;
   int fOutFrames = 0;
+
+  static int interrupted(void *rSelf) {
+    return tClockR::now() >= static_cast<tImplR *>(rSelf)->fDeadline ? 1 : 0;
+  }
+  // Gives the next FFmpeg step its time.
+  void startStep() { fDeadline = tClockR::now() + fStallLimit; }
+  // The message for a failed step: the stall limit when the interrupt ended
+  // it, else FFmpeg's own reason.
+  std::runtime_error failure(const char *rWhat, int rCode) const {
+    const std::string reason =
+        rCode == AVERROR_EXIT ? "no progress for " + std::to_string(fStallLimit.count()) + " ms"
+                              : errorText(rCode);
+    return std::runtime_error(std::string(rWhat) + " \"" + fShown + "\": " + reason);
+  }
 
   int bytesPerFrame() const {
     return fOutLayout.f.nb_channels * av_get_bytes_per_sample(fOutFormat);
@@ -132,9 +176,12 @@ struct tAudioDecoderC::tImplR {
     if (fDraining)
       return false;
     for (int again = 0;;) {
+      startStep();
       const int read = av_read_frame(fFormat.get(), fPacket.get());
       if (read == AVERROR(EAGAIN) && ++again < 1000)
         continue;
+      if (read == AVERROR_EXIT)
+        throw failure("reading stalled in", read);
       if (read < 0) {
         // The end of the file, or a read error that ends it: either way
         // what the decoder still holds comes out.
@@ -155,33 +202,73 @@ struct tAudioDecoderC::tImplR {
   }
 };
 
-tAudioDecoderC::tAudioDecoderC(const QString &rPath) : fImpl(std::make_unique<tImplR>()) {
-  const QByteArray path = QFile::encodeName(rPath);
-  const std::string shown = QDir::toNativeSeparators(rPath).toStdString();
-  if (!fImpl->fPacket || !fImpl->fFrame)
+tAudioDecoderC::tAudioDecoderC(const QString &rPath, std::chrono::milliseconds rStallLimit)
+    : fImpl(std::make_unique<tImplR>()) {
+  static std::once_flag capped;
+  std::call_once(capped, [] { av_max_alloc(cMaxAllocation); });
+  tImplR &d = *fImpl;
+  d.fShown = QDir::toNativeSeparators(rPath).toStdString();
+  d.fStallLimit = rStallLimit;
+  if (!d.fPacket || !d.fFrame)
     throw std::runtime_error("out of memory");
-  AVFormatContext *format = nullptr;
-  int code = avformat_open_input(&format, path.constData(), nullptr, nullptr);
+  // A FIFO or a device would block in open() or never end.
+  const QFileInfo info(rPath);
+  if (info.exists() && !info.isFile())
+    throw std::runtime_error("cannot open \"" + d.fShown + "\": not a regular file");
+
+  // "file:" keeps a name with a colon from being read as a protocol; the
+  // whitelists keep FFmpeg from reaching anything but this file.
+  const QByteArray url = "file:" + QFile::encodeName(rPath);
+  d.startStep();
+  AVIOContext *io = nullptr;
+  tDictionaryR ioOptions;
+  av_dict_set(&ioOptions.f, "protocol_whitelist", "file", 0);
+  int code = avio_open2(&io, url.constData(), AVIO_FLAG_READ, &d.fInterrupt, &ioOptions.f);
   if (code < 0)
-    throw std::runtime_error("cannot open \"" + shown + "\": " + errorText(code));
-  fImpl->fFormat.reset(format);
+    throw d.failure("cannot open", code);
+  d.fIo.reset(io);
+  const AVInputFormat *input = nullptr;
+  code = av_probe_input_buffer2(io, &input, url.constData(), nullptr, 0, cFormatProbeBytes);
+  if (code < 0)
+    throw d.failure("cannot open", code);
+  if (av_match_list(input->name, cMusicFormats, ',') <= 0)
+    throw std::runtime_error("cannot open \"" + d.fShown + "\": not a music file (" +
+                             (input->long_name ? input->long_name : input->name) + ")");
+
+  AVFormatContext *format = avformat_alloc_context();
+  if (!format)
+    throw std::runtime_error("out of memory");
+  format->pb = io;
+  format->interrupt_callback = d.fInterrupt;
+  tDictionaryR options;
+  av_dict_set(&options.f, "protocol_whitelist", "file", 0);
+  av_dict_set(&options.f, "format_whitelist", cMusicFormats, 0);
+  av_dict_set(&options.f, "probesize", cProbeBytes, 0);
+  av_dict_set(&options.f, "analyzeduration", cProbeMicroseconds, 0);
+  d.startStep();
+  // Frees the context itself when it fails.
+  code = avformat_open_input(&format, url.constData(), input, &options.f);
+  if (code < 0)
+    throw d.failure("cannot open", code);
+  d.fFormat.reset(format);
+  d.startStep();
   code = avformat_find_stream_info(format, nullptr);
   if (code < 0)
-    throw std::runtime_error("cannot read \"" + shown + "\": " + errorText(code));
+    throw d.failure("cannot read", code);
   const AVCodec *codec = nullptr;
-  fImpl->fStream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-  if (fImpl->fStream < 0 || !codec)
-    throw std::runtime_error("\"" + shown + "\" holds no sound that can be decoded");
+  d.fStream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+  if (d.fStream < 0 || !codec)
+    throw std::runtime_error("\"" + d.fShown + "\" holds no sound that can be decoded");
   for (unsigned i = 0; i < format->nb_streams; ++i)
-    if (int(i) != fImpl->fStream)
+    if (int(i) != d.fStream)
       format->streams[i]->discard = AVDISCARD_ALL;
-  AVStream *stream = format->streams[fImpl->fStream];
-  fImpl->fCodec.reset(avcodec_alloc_context3(codec));
-  if (!fImpl->fCodec || avcodec_parameters_to_context(fImpl->fCodec.get(), stream->codecpar) < 0)
-    throw std::runtime_error("cannot decode the sound of \"" + shown + "\"");
-  fImpl->fCodec->pkt_timebase = stream->time_base;
-  if (avcodec_open2(fImpl->fCodec.get(), codec, nullptr) < 0)
-    throw std::runtime_error("cannot decode the sound of \"" + shown + "\"");
+  AVStream *stream = format->streams[d.fStream];
+  d.fCodec.reset(avcodec_alloc_context3(codec));
+  if (!d.fCodec || avcodec_parameters_to_context(d.fCodec.get(), stream->codecpar) < 0)
+    throw std::runtime_error("cannot decode the sound of \"" + d.fShown + "\"");
+  d.fCodec->pkt_timebase = stream->time_base;
+  if (avcodec_open2(d.fCodec.get(), codec, nullptr) < 0)
+    throw std::runtime_error("cannot decode the sound of \"" + d.fShown + "\"");
 }
 
 tAudioDecoderC::~tAudioDecoderC() = default;

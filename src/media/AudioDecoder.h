@@ -4,6 +4,7 @@
 // (8-bit unsigned for 8-bit sources), block by block in stream order.
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -21,10 +22,21 @@ void ShowDecoderMessages(bool rShow);
 
 class tAudioDecoderC {
 public:
+  // How long one step of FFmpeg (opening, probing, reading a packet) may
+  // take before it is given up.
+  static constexpr std::chrono::milliseconds cStallLimit{15000};
+  // The largest single block FFmpeg may allocate, anywhere in the process
+  // (set by the first decoder): containers declare sizes that FFmpeg
+  // allocates and clears before it finds the file too short for them.
+  static constexpr size_t cMaxAllocation = size_t(128) << 20;
+
   // Opens the file and its best audio stream and its decoder. Throws
   // std::runtime_error with the message to show when the file cannot be
-  // opened, holds no audio stream or has no decoder here.
-  explicit tAudioDecoderC(const QString &rPath);
+  // opened, is not a plain local file in a single-file audio format (no
+  // playlists, no devices or pipes), holds no audio stream or has no decoder
+  // here, or when a step of opening stalls for longer than rStallLimit.
+  explicit tAudioDecoderC(const QString &rPath,
+                          std::chrono::milliseconds rStallLimit = cStallLimit);
   ~tAudioDecoderC();
   tAudioDecoderC(const tAudioDecoderC &) = delete;
   tAudioDecoderC &operator=(const tAudioDecoderC &) = delete;
@@ -36,6 +48,7 @@ public:
   int64_t DeclaredFrames() const;
   // The next block of decoded frames; false at the end of the stream.
   // Packets the decoder rejects (corrupt data) are skipped and counted.
+  // Throws std::runtime_error when reading the file stalls.
   bool Next(tPcmBlockR &rBlock);
   int RejectedPackets() const;
 

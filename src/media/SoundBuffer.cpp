@@ -49,7 +49,7 @@ bool tSoundBufferC::Write(const void *rData, int rFrames) {
   const int count = fFrameCount.load();
   if (!fFile || rFrames > fMaxFrames - count)
     return false;
-  const int64_t frameBytes = FrameBytes();
+  const int64_t frameBytes = frameBytesLocked();
   const int64_t end = int64_t(count) * frameBytes;
   const int64_t bytes = int64_t(rFrames) * frameBytes;
   if (fFile->pos() != end && !fFile->seek(end))
@@ -84,49 +84,59 @@ bool tSoundBufferC::Write(const void *rData, int rFrames) {
   return true;
 }
 
-bool tSoundBufferC::readFileLocked(int64_t rFrame, char *rTo, int64_t rFrames, int64_t *rGot) {
-  if (rGot)
-    *rGot = 0;
-  if (!fFile || rFrames <= 0)
+bool tSoundBufferC::readFileLocked(int64_t rFrame, char *rTo, int64_t rFrames, int64_t &rGot) {
+  rGot = 0;
+  if (rFrames <= 0)
+    return true;
+  if (!fFile)
     return false;
   ++fFileReads;
-  const int64_t frameBytes = FrameBytes();
-  if (!fFile->seek(rFrame * frameBytes))
-    return false;
+  const int64_t frameBytes = frameBytesLocked();
   const int64_t want = rFrames * frameBytes;
-  const int64_t got = fFile->read(rTo, want);
-  if (got < 0)
-    return false;
-  if (rGot)
-    *rGot = got / frameBytes;
-  return got == want;
+  const int64_t got = fFile->seek(rFrame * frameBytes) ? fFile->read(rTo, want) : -1;
+  if (got == want) {
+    rGot = rFrames;
+    return true;
+  }
+  // Every counted frame was flushed to the file, so a short read means the
+  // file was cut or failed underneath us.
+  rGot = std::max<int64_t>(got, 0) / frameBytes;
+  const QString reason = got < 0 ? fFile->errorString()
+                                 : QString("the file holds %1 of its %2 frames")
+                                       .arg(fFile->size() / frameBytes)
+                                       .arg(fFrameCount.load());
+  fReadError = QString("cannot read the decoded sound from \"%1\": %2")
+                   .arg(QDir::toNativeSeparators(fFile->fileName()), reason);
+  return false;
 }
 
 void tSoundBufferC::refillLocked(int rStartFrame, int rCount, bool rForward) {
   rCount = std::min(rCount, fWindowSize);
   if (fWindow.empty())
-    fWindow.resize(size_t(fWindowSize) * size_t(FrameBytes()));
+    fWindow.resize(size_t(fWindowSize) * size_t(frameBytesLocked()));
   int64_t first = rStartFrame;
   if (!rForward)
     first = std::max<int64_t>(0, int64_t(rStartFrame) + rCount - fWindowSize);
+  // Only the frames the file holds by count; fewer is a failure.
+  const int64_t frames = std::min<int64_t>(fWindowSize, fFrameCount.load() - first);
   int64_t got = 0;
-  readFileLocked(first, fWindow.data(), fWindowSize, &got);
+  readFileLocked(first, fWindow.data(), frames, got);
   fWindowFrames = int(got);
   fWindowStart = fWindowFrames > 0 ? int(first) : -1;
 }
 
-void tSoundBufferC::Read(int rStartFrame, void *rBuffer, int &rCount) {
+bool tSoundBufferC::Read(int rStartFrame, void *rBuffer, int &rCount) {
   std::lock_guard guard(fLock);
-  const int frameBytes = FrameBytes();
+  const int frameBytes = frameBytesLocked();
   if (frameBytes <= 0 || rStartFrame < 0) {
     rCount = 0;
-    return;
+    return true;
   }
   if (fWindow.empty())
     fWindow.resize(size_t(fWindowSize) * size_t(frameBytes));
   rCount = int(std::min<int64_t>(rCount, int64_t(fFrameCount.load()) - rStartFrame));
   if (rCount <= 0)
-    return;
+    return true;
 
   const int64_t start = rStartFrame, stop = start + rCount;
   auto windowStop = [this] { return int64_t(fWindowStart) + fWindowFrames; };
@@ -134,25 +144,34 @@ void tSoundBufferC::Read(int rStartFrame, void *rBuffer, int &rCount) {
   if (rCount <= fWindowSize && !inside)
     refillLocked(rStartFrame, rCount, !(rStartFrame < fWindowStart));
 
+  // The part served by the window is [from, to); without an overlap the
+  // whole range comes from the file. The parts are filled in order so that
+  // a failure still leaves a whole run of frames from rStartFrame.
+  int64_t from = stop, to = stop;
+  if (fWindowStart >= 0 && std::max<int64_t>(start, fWindowStart) < std::min(stop, windowStop())) {
+    from = std::max<int64_t>(start, fWindowStart);
+    to = std::min(stop, windowStop());
+  }
   char *out = static_cast<char *>(rBuffer);
-  const int64_t from = std::max<int64_t>(start, fWindowStart);
-  const int64_t to = std::min<int64_t>(stop, windowStop());
-  if (fWindowStart >= 0 && from < to) {
+  int64_t got = 0;
+  if (!readFileLocked(start, out, from - start, got)) {
+    rCount = int(got);
+    return false;
+  }
+  if (from < to)
     std::memcpy(out + (from - start) * frameBytes,
                 fWindow.data() + (from - fWindowStart) * frameBytes,
                 size_t((to - from) * frameBytes));
-    if (start < from)
-      readFileLocked(start, out, from - start);
-    if (to < stop)
-      readFileLocked(to, out + (to - start) * frameBytes, stop - to);
-  } else {
-    readFileLocked(start, out, stop - start);
+  if (!readFileLocked(to, out + (to - start) * frameBytes, stop - to, got)) {
+    rCount = int(to - start + got);
+    return false;
   }
+  return true;
 }
 
 void tSoundBufferC::Prefetch() {
   std::lock_guard guard(fLock);
-  if (FrameBytes() <= 0 || !fFile)
+  if (frameBytesLocked() <= 0 || !fFile)
     return;
   refillLocked(0, fWindowSize, true);
 }
@@ -165,6 +184,42 @@ void tSoundBufferC::Clear() {
   fWindow.shrink_to_fit();
   fWindowStart = -1;
   fWindowFrames = 0;
+  fReadError.clear();
+}
+
+int tSoundBufferC::SampleRate() const {
+  std::lock_guard guard(fLock);
+  return fSampleRate;
+}
+
+int tSoundBufferC::Channels() const {
+  std::lock_guard guard(fLock);
+  return fChannels;
+}
+
+int tSoundBufferC::BitsPerSample() const {
+  std::lock_guard guard(fLock);
+  return fBitsPerSample;
+}
+
+int tSoundBufferC::FrameBytes() const {
+  std::lock_guard guard(fLock);
+  return frameBytesLocked();
+}
+
+int tSoundBufferC::MaxSample() const {
+  std::lock_guard guard(fLock);
+  return fMaxSample;
+}
+
+int tSoundBufferC::MinSample() const {
+  std::lock_guard guard(fLock);
+  return fMinSample;
+}
+
+QString tSoundBufferC::ReadError() const {
+  std::lock_guard guard(fLock);
+  return fReadError;
 }
 
 int tSoundBufferC::WindowStart() const {

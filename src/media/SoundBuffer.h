@@ -6,6 +6,9 @@
 //
 // Samples are stored as the decoder delivers them: 8-bit unsigned (0..255)
 // or 16-bit signed little-endian. Positions and counts are sample frames.
+//
+// Every member may be called from any thread: the waveform view reads the
+// format and the sample range while the loader is still writing.
 
 #include "base/SampleRateSource.h"
 
@@ -45,21 +48,27 @@ public:
   // Copies up to rCount frames from rStartFrame into rBuffer. On return
   // rCount holds the count the request was cut to (FrameCount - rStartFrame
   // when the request runs past the end; zero or negative means nothing was
-  // copied and rBuffer is untouched). Thread-safe.
-  void Read(int rStartFrame, void *rBuffer, int &rCount);
+  // copied and rBuffer is untouched). Returns false when the temporary file
+  // could not be read (cut short or failing underneath): rCount is then the
+  // frames delivered before the failure, the rest of rBuffer is undefined,
+  // and ReadError() says what went wrong.
+  bool Read(int rStartFrame, void *rBuffer, int &rCount);
+  // Why the file last failed to read (in a Read or its window refill);
+  // empty when it has not since Open or Clear.
+  QString ReadError() const;
   // Fills the window from frame 0.
   void Prefetch();
   // Closes and deletes the temporary file, FrameCount = 0, frees the window.
   // The format and MinSample/MaxSample are kept.
   void Clear();
 
-  int SampleRate() const override { return fSampleRate; }
-  int Channels() const { return fChannels; }
-  int BitsPerSample() const { return fBitsPerSample; }
-  int FrameBytes() const { return fChannels * (fBitsPerSample / 8); }
+  int SampleRate() const override;
+  int Channels() const;
+  int BitsPerSample() const;
+  int FrameBytes() const;
   int FrameCount() const { return fFrameCount.load(); }
-  int MaxSample() const { return fMaxSample; }
-  int MinSample() const { return fMinSample; }
+  int MaxSample() const;
+  int MinSample() const;
   int WindowSize() const { return fWindowSize; }
   int MaxFrames() const { return fMaxFrames; }
 
@@ -71,8 +80,11 @@ public:
   int64_t FileReads() const;
 
 private:
+  int frameBytesLocked() const { return fChannels * (fBitsPerSample / 8); }
   void refillLocked(int rStartFrame, int rCount, bool rForward);
-  bool readFileLocked(int64_t rFrame, char *rTo, int64_t rFrames, int64_t *rGot = nullptr);
+  // Reads whole frames; rGot receives how many arrived. A short or failed
+  // read records ReadError().
+  bool readFileLocked(int64_t rFrame, char *rTo, int64_t rFrames, int64_t &rGot);
 
   int fSampleRate = 0;
   int fChannels = 0;
@@ -87,5 +99,8 @@ private:
   const int fWindowSize;
   const int fMaxFrames;
   int64_t fFileReads = 0;
+  QString fReadError;
+  // Guards everything above except the frame count, which readers may poll
+  // without waiting for a read in progress.
   mutable std::mutex fLock;
 };

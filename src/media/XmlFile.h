@@ -5,6 +5,6 @@
 #include <QDomDocument>
 #include <QString>
 
-// Throws std::runtime_error naming the file when it cannot be opened or is
-// not well-formed.
+// Throws std::runtime_error naming the file when it cannot be opened, is
+// not well-formed or nests deeper than the project's XML readers accept.
 QDomDocument ReadXmlFile(const QString &rPath);

@@ -9,7 +9,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QSaveFile>
-#include <QXmlStreamReader>
 #include <stdexcept>
 
 namespace {
@@ -33,23 +32,6 @@ bool ReadFlag(const QDomElement &rElement) {
 QString ReadPath(const QDomElement &rElement, const QString &rFolder) {
   const QString text = XmlTrim(rElement.text());
   return text.isEmpty() ? text : NativeMakeAbsolute(rFolder, text);
-}
-
-// A project file is six levels deep. The DOM parser takes time that grows
-// with the square of the depth, so absurdly nested junk is refused before
-// it can hang the program; any other fault is left to the parser to report.
-constexpr int kMaxDepth = 1000;
-
-void RefuseDeepNesting(const QByteArray &rBytes) {
-  QXmlStreamReader reader(rBytes);
-  int depth = 0;
-  while (!reader.atEnd()) {
-    const QXmlStreamReader::TokenType token = reader.readNext();
-    if (token == QXmlStreamReader::StartElement && ++depth > kMaxDepth)
-      Fail(QStringLiteral("the document is nested more than %1 levels deep").arg(kMaxDepth));
-    if (token == QXmlStreamReader::EndElement)
-      --depth;
-  }
 }
 
 struct tWriterR {
@@ -250,7 +232,8 @@ void tProjectC::LoadFromFile(const QString &rPath) {
     Fail(QStringLiteral("Cannot open file \"%1\". %2").arg(rPath, file.errorString()));
   const QByteArray bytes = file.readAll();
   file.close();
-  RefuseDeepNesting(bytes);
+  if (const QString nesting = XmlNestingError(bytes); !nesting.isEmpty())
+    Fail(nesting);
   QDomDocument document;
   QString error;
   int line = 0, column = 0;

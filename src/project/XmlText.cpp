@@ -1,5 +1,7 @@
 #include "XmlText.h"
 
+#include <QXmlStreamReader>
+
 QString XmlEscape(const QString &rText) {
   QString s = rText;
   s.replace(QLatin1Char('&'), QLatin1String("&amp;"));
@@ -24,6 +26,19 @@ void XmlAppendElement(QString &rOut, int rDepth, const QString &rName, const QSt
 
 void XmlAppendElement(QString &rOut, int rDepth, const QString &rName, int rValue) {
   XmlAppendElement(rOut, rDepth, rName, QString::number(rValue));
+}
+
+QString XmlNestingError(const QByteArray &rBytes) {
+  QXmlStreamReader reader(rBytes);
+  int depth = 0;
+  while (!reader.atEnd()) {
+    const QXmlStreamReader::TokenType token = reader.readNext();
+    if (token == QXmlStreamReader::StartElement && ++depth > cXmlMaxDepth)
+      return QStringLiteral("the document is nested more than %1 levels deep").arg(cXmlMaxDepth);
+    if (token == QXmlStreamReader::EndElement)
+      --depth;
+  }
+  return {};
 }
 
 QString XmlTrim(const QString &rText) {

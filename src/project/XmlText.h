@@ -19,6 +19,14 @@ void XmlAppendLine(QString &rOut, int rDepth, const QString &rLine);
 void XmlAppendElement(QString &rOut, int rDepth, const QString &rName, const QString &rValue);
 void XmlAppendElement(QString &rOut, int rDepth, const QString &rName, int rValue);
 
+// The depth past which a document is refused before the DOM parser sees it:
+// the parser's time grows with the square of the depth, and every file this
+// program reads is a few levels deep.
+constexpr int cXmlMaxDepth = 1000;
+// The message to show when rBytes nest elements deeper than cXmlMaxDepth;
+// empty otherwise (any other fault is left to the parser to report).
+QString XmlNestingError(const QByteArray &rBytes);
+
 // Leading and trailing blanks and control characters removed (code <= 32).
 QString XmlTrim(const QString &rText);
 

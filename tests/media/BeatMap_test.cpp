@@ -7,6 +7,7 @@
 #include "support/MediaTestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -82,6 +83,19 @@ TEST(BeatMap, FailuresAreShownOnceAndLeaveNoMarkers) {
 
   EXPECT_EQ(load("<CadenzMap><Marker>10</Marker><Marker>20</CadenzMap>", &messages), tMarkers{});
   ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("map.czm")) << messages[0].toStdString();
+
+  // Well-formed but 100,000 levels deep: refused before the DOM parser,
+  // whose time grows with the square of the depth.
+  const QByteArray deep = "<CadenzMap><Marker>10</Marker>" + QByteArray("<a>").repeated(100000) +
+                          QByteArray("</a>").repeated(100000) + "</CadenzMap>";
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(load(deep, &messages), tMarkers{});
+  EXPECT_LT(clock.elapsed(), 5000);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith("the document is nested more than 1000 levels deep in \""))
+      << messages[0].toStdString();
   EXPECT_TRUE(messages[0].contains("map.czm")) << messages[0].toStdString();
 
   tTempHomeC home;

@@ -3,6 +3,8 @@
 #include "media/KMLParser.h"
 #include "support/MediaTestSupport.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <tuple>
@@ -95,4 +97,32 @@ TEST(KmlParser, ErrorsAreRaisedAndLoadStartsAfresh) {
   EXPECT_THROW(parser.Load(home.File("missing.kml")), std::runtime_error);
   parser.FinishTimes(); // an empty list is left alone
   EXPECT_EQ(parser.Prompts().Count(), 0);
+}
+
+TEST(KmlParser, NestingIsCappedAtTheProjectReadersDepth) {
+  tTempHomeC home;
+  // karaoke holds the page and, beside it, a branch nested rExtra deeper.
+  auto nested = [&](const char *rName, int rExtra) {
+    WriteFile(home.File(rName), "<karaoke>" + page("lyrics.", "<ln><lyr s=\"a\" t=\"1,1\"/></ln>") +
+                                    QByteArray("<x>").repeated(rExtra) +
+                                    QByteArray("</x>").repeated(rExtra) + "</karaoke>");
+    return home.File(rName);
+  };
+  tKMLParserC parser;
+  parser.Load(nested("edge.kml", 999)); // exactly 1000 levels
+  EXPECT_EQ(parser.Prompts().Count(), 1);
+  for (const auto &[name, extra] : {std::pair{"over.kml", 1000}, std::pair{"deep.kml", 100000}}) {
+    QElapsedTimer clock;
+    clock.start();
+    try {
+      parser.Load(nested(name, extra));
+      ADD_FAILURE() << name << ": no error";
+    } catch (const std::runtime_error &error) {
+      EXPECT_EQ(std::string(error.what()),
+                "the document is nested more than 1000 levels deep in \"" +
+                    QDir::toNativeSeparators(home.File(name)).toStdString() + "\"");
+    }
+    EXPECT_LT(clock.elapsed(), 5000) << name;
+    EXPECT_EQ(parser.Prompts().Count(), 0) << name;
+  }
 }

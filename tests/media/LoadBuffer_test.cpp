@@ -2,17 +2,25 @@
 // FFmpeg's own decode sample for sample, the completion on the creating
 // thread, and the files that are broken, empty, odd or too long.
 
+#include "media/AudioDecoder.h"
 #include "media/LoadBuffer.h"
 #include "media/SoundBuffer.h"
 #include "support/MediaTestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <random>
+#include <stdexcept>
+#include <vector>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 // Two seconds of a tone over noise (so sample values vary), encoded once
@@ -136,20 +144,91 @@ TEST_F(LoadBufferTracksTest, CompressedTracksMatchFfmpegsOwnDecode) {
   EXPECT_EQ(buffer.FrameCount(), 2 * 44100);
 }
 
-TEST_F(LoadBufferTest, UnreadableFilesDoNotStartALoad) {
+TEST_F(LoadBufferTest, UnreadableAndHostileFilesAreRefusedPromptly) {
   WriteFile(file("empty.mp3"), QByteArray());
   WriteFile(file("text.mp3"), "this is not a music file, just words\n");
   WriteFile(file("notes.txt"), "neither is this\n");
-  const QString picture = file("picture.png");
-  RunFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=16x16:d=0.04", "-frames:v", "1", picture});
-  for (const QString &name : {"missing.mp3", "empty.mp3", "text.mp3", "notes.txt", "picture.png"}) {
+  RunFfmpeg(
+      {"-f", "lavfi", "-i", "color=c=red:s=16x16:d=0.04", "-frames:v", "1", file("picture.png")});
+  // Playlists name other files (here a real track beside them); one without
+  // an end waits for more segments for ever.
+  RunFfmpeg({"-f", "lavfi", "-i", "sine=d=1", file("secret.mp3")});
+  const QByteArray playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\nsecret.mp3\n";
+  WriteFile(file("finished.m3u8"), playlist + "#EXT-X-ENDLIST\n");
+  WriteFile(file("live.m3u8"), playlist);
+  WriteFile(file("playlist.mp3"), playlist + "#EXT-X-ENDLIST\n");
+  // 86 bytes whose LIST chunk and its one entry claim 1.7 GB: FFmpeg
+  // allocates and clears what the entry claims before it finds the file short.
+  auto u32 = [](quint32 rValue) {
+    QByteArray bytes(4, 0);
+    qToLittleEndian(rValue, bytes.data());
+    return bytes;
+  };
+  const QByteArray format = QByteArray::fromHex("0100020044ac000010b1020004001000");
+  const QByteArray list = "INFOINAM" + u32(1700000000) + "0123456789";
+  const QByteArray body = "WAVEfmt " + u32(16) + format + "LIST" + u32(1700000000 + 16) + list +
+                          "data" + u32(12) + QByteArray(12, 0);
+  const QByteArray hugeList = "RIFF" + u32(body.size()) + body;
+  ASSERT_EQ(hugeList.size(), 86);
+  WriteFile(file("huge-list.wav"), hugeList);
+  ASSERT_TRUE(QDir(fHome.Path()).mkdir("folder.mp3"));
+
+  struct tCaseR {
+    QString fPath;
+    const char *fReason; // in the message after the file's name
+  };
+  std::vector<tCaseR> cases = {
+      {file("missing.mp3"), "No such file"},
+      {file("empty.mp3"), ""},
+      {file("text.mp3"), ""},
+      {file("notes.txt"), ""},
+      {file("picture.png"), "not a music file"},
+      {file("finished.m3u8"), "not a music file (Apple HTTP Live Streaming)"},
+      {file("live.m3u8"), "not a music file"},
+      {file("playlist.mp3"), "not a music file"},
+      {file("huge-list.wav"), "Invalid data"},
+      {file("folder.mp3"), "not a regular file"},
+  };
+#ifdef Q_OS_UNIX
+  // Opening a FIFO blocks until a writer comes; a device never ends.
+  ASSERT_EQ(mkfifo(QFile::encodeName(file("fifo.mp3")).constData(), 0600), 0);
+  cases.push_back({file("fifo.mp3"), "not a regular file"});
+  cases.push_back({"/dev/zero", "not a regular file"});
+#endif
+  for (const tCaseR &c : cases) {
+    const std::string shown = c.fPath.toStdString();
+    const long peakBefore = PeakMemoryKiB();
+    QElapsedTimer clock;
+    clock.start();
     tSoundBufferC buffer;
-    const tLoadResultR result = LoadThroughLoader(file(name), buffer);
-    EXPECT_FALSE(result.fStarted) << name.toStdString();
-    EXPECT_TRUE(result.fError.contains(name)) << result.fError.toStdString();
-    EXPECT_EQ(buffer.FrameCount(), 0);
-    EXPECT_TRUE(buffer.FileName().isEmpty());
+    const tLoadResultR result = LoadThroughLoader(c.fPath, buffer);
+    // Generous bounds that only a stall or a claimed size paid in full pass.
+    EXPECT_LT(clock.elapsed(), 5000) << shown;
+    EXPECT_LT(PeakMemoryKiB() - peakBefore, 64 * 1024) << shown;
+    EXPECT_FALSE(result.fStarted) << shown;
+    EXPECT_TRUE(result.fError.contains(QDir::toNativeSeparators(c.fPath) + "\"")) << shown;
+    EXPECT_TRUE(result.fError.contains(c.fReason)) << result.fError.toStdString();
+    EXPECT_EQ(buffer.FrameCount(), 0) << shown;
+    EXPECT_TRUE(buffer.FileName().isEmpty()) << shown;
   }
+}
+
+TEST_F(LoadBufferTest, AStepOfFfmpegThatRunsOutOfTimeIsGivenUp) {
+  WriteWav(file("short.wav"), 8000, 1, 16, NoiseBytes(2 * 800, 5));
+  try {
+    tAudioDecoderC decoder(file("short.wav"), std::chrono::milliseconds(0));
+    ADD_FAILURE() << "opened without any time";
+  } catch (const std::runtime_error &error) {
+    EXPECT_EQ(std::string(error.what()),
+              "cannot open \"" + QDir::toNativeSeparators(file("short.wav")).toStdString() +
+                  "\": no progress for 0 ms");
+  }
+  tAudioDecoderC decoder(file("short.wav"));
+  tPcmBlockR block;
+  int frames = 0;
+  while (decoder.Next(block))
+    frames += block.fFrames;
+  EXPECT_EQ(frames, 800);
 }
 
 TEST_F(LoadBufferTracksTest, DamagedMp3DecodesWhatCanBeDecoded) {

@@ -1,11 +1,16 @@
-// The sound buffer: its headerless temporary file, the sample range, and the
-// window that serves reads in both directions.
+// The sound buffer: its headerless temporary file, the sample range, the
+// window that serves reads in both directions, a file cut underneath it, and
+// readers on other threads, also while a load writes.
 
+#include "media/LoadBuffer.h"
 #include "media/SoundBuffer.h"
 #include "support/MediaTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>
@@ -260,4 +265,101 @@ TEST_F(SoundBufferTest, ConcurrentReadersSeeTheirOwnFrames) {
   for (auto &reader : readers)
     reader.join();
   EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST_F(SoundBufferTest, AFileCutUnderneathGivesFewerFramesAndSaysWhy) {
+  readChecked(700, 10); // the window holds 700..799 from before the cut
+  EXPECT_EQ(fBuffer.ReadError(), QString());
+  ASSERT_TRUE(QFile::resize(fBuffer.FileName(), 250 * 2));
+
+  // In order: each case leaves the window for the next.
+  struct tCaseR {
+    const char *fName;
+    int fStart, fCount;
+    int fGot; // frames delivered, all from rStart on
+    bool fOk;
+  } const cases[] = {
+      {"in front of the window filled before the cut", 600, 150, 0, false},
+      {"inside the window filled before the cut", 720, 30, 30, true},
+      {"a refill inside what is left", 0, 50, 50, true},
+      {"a refill cut short", 200, 80, 50, false},
+      {"a backward refill inside what is left", 150, 60, 60, true},
+      {"larger than the window, running past the cut", 100, 300, 150, false},
+      {"wholly past the cut", 600, 10, 0, false},
+  };
+  for (const tCaseR &c : cases) {
+    std::vector<int16_t> out(c.fCount, int16_t(-1));
+    int count = c.fCount;
+    EXPECT_EQ(fBuffer.Read(c.fStart, out.data(), count), c.fOk) << c.fName;
+    EXPECT_EQ(count, c.fGot) << c.fName;
+    for (int i = 0; i < std::min(count, c.fGot); ++i)
+      ASSERT_EQ(out[i], c.fStart + i) << c.fName << ", frame " << c.fStart + i;
+    if (c.fGot == 0)
+      EXPECT_EQ(out[0], -1) << c.fName << ": written without a frame to give";
+  }
+  const QString error = fBuffer.ReadError();
+  EXPECT_TRUE(error.contains(QDir::toNativeSeparators(fBuffer.FileName()))) << error.toStdString();
+  EXPECT_TRUE(error.contains("holds 250 of its 1000 frames")) << error.toStdString();
+  fBuffer.Clear();
+  EXPECT_EQ(fBuffer.ReadError(), QString());
+}
+
+TEST(SoundBufferThreads, FormatRangeAndFramesReadWhileALoadWrites) {
+  EnsureApp();
+  tTempHomeC home;
+  constexpr int cFrames = 44100 * 4;
+  const QByteArray pcm = NoiseBytes(qsizetype(cFrames) * 4, 21);
+  WriteWav(home.File("noise.wav"), 44100, 2, 16, pcm);
+  class tViewC final : public ISoundLoadView {
+  public:
+    QString fFile;
+    QString Filename() const override { return fFile; }
+    void SetDuration(int) override {}
+    void LoadCompleted(const QString &) override {}
+  } view;
+  view.fFile = home.File("noise.wav");
+  tSoundBufferC buffer(4096);
+
+  // The waveform view's side: everything it shows, polled from the start of
+  // the load to its end. Each value is either the empty buffer's or the
+  // loaded one's, the range only ever widens, and counted frames are final.
+  std::atomic<bool> loading{true};
+  std::atomic<int> polls{0};
+  std::vector<std::string> faults;
+  std::thread reader([&] {
+    int lastMin = buffer.MinSample(), lastMax = buffer.MaxSample();
+    std::vector<char> out(1000 * 4);
+    for (bool last = false; !last; ++polls) {
+      last = !loading.load();
+      const int rate = buffer.SampleRate(), channels = buffer.Channels();
+      const int bits = buffer.BitsPerSample(), frameBytes = buffer.FrameBytes();
+      if ((rate != 0 && rate != 44100) || (channels != 0 && channels != 2) ||
+          (bits != 0 && bits != 16) || (frameBytes != 0 && frameBytes != 4))
+        faults.push_back("format " + std::to_string(rate) + "/" + std::to_string(channels) + "/" +
+                         std::to_string(bits));
+      const int lo = buffer.MinSample(), hi = buffer.MaxSample();
+      if (lo > lastMin || hi < lastMax)
+        faults.push_back("the range narrowed");
+      lastMin = lo;
+      lastMax = hi;
+      const int counted = buffer.FrameCount();
+      const int start = counted / 2;
+      int count = std::min(1000, counted - start);
+      if (count > 0 &&
+          (!buffer.Read(start, out.data(), count) ||
+           std::memcmp(out.data(), pcm.constData() + qsizetype(start) * 4, size_t(count) * 4) != 0))
+        faults.push_back("frames from " + std::to_string(start));
+    }
+  });
+  {
+    tLoadBufferC loader(view, buffer);
+    while (!loader.Done())
+      QThread::msleep(1);
+  }
+  loading.store(false);
+  reader.join();
+  EXPECT_EQ(faults, std::vector<std::string>{});
+  EXPECT_GT(polls.load(), 1);
+  EXPECT_EQ(buffer.FrameCount(), cFrames);
+  EXPECT_TRUE(ReadAllFrames(buffer) == pcm);
 }

@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <stdexcept>
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 void EnsureApp() {
   static int argc = 1;
@@ -94,6 +97,16 @@ QByteArray FfmpegS16(const QString &rPath) {
   // Damaged input may exceed the command's default error rate; its decode
   // still stands.
   return RunFfmpeg({"-max_error_rate", "1", "-i", rPath, "-f", "s16le", "-"});
+}
+
+long PeakMemoryKiB() {
+#ifdef Q_OS_UNIX
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss; // KiB on Linux
+#else
+  return 0;
+#endif
 }
 
 namespace {

@@ -48,6 +48,9 @@ struct tLoadResultR {
   bool fCompletedOnCreatingThread = false;
   bool fDurationBeforeFrames = false;
 };
+// The most memory this process has held at once so far, in KiB.
+long PeakMemoryKiB();
+
 // Loads rPath into rBuffer through the loader and waits for the completion.
 tLoadResultR LoadThroughLoader(const QString &rPath, tSoundBufferC &rBuffer);
 // Everything the buffer holds, read back through Read.
