@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *rData, size_t rSize) {
   QString error;
   const QImage photo = DecodePhoto(input.Write(rData, rSize), options, error);
 
-  // A picture that needs no reduction may pass the box in one direction by a
-  // pixel or so of rounding, never in area.
+  // A JPEG that keeps its size (the reduction applies only when it shrinks
+  // both sides) may be a little wider or taller than the box, never larger
+  // in area.
   const bool jpeg = bytes.startsWith("\xFF\xD8\xFF");
   if (jpeg && qint64(photo.width()) * photo.height() > qint64(kPhotoBoxWidth) * kPhotoBoxHeight) {
     std::fprintf(stderr, "a JPEG was decoded at %dx%d, beyond the %dx%d photo box\n", photo.width(),
