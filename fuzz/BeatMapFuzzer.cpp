@@ -7,7 +7,7 @@
 
 namespace {
 // Failures are the expected outcome for most inputs; they are not printed.
-class tQuietBoxC final : public tMessageBoxI {
+class tQuietBoxC final : public IMessageBox {
 public:
   void ShowMessage(const QString &) override {}
 };
