@@ -8,6 +8,7 @@
 #include "ContentArgs.h"
 #include "ProjectLoading.h"
 
+#include "media/SoundBuffer.h"
 #include "output/Encoder.h"
 #include "output/VideoProfile.h"
 #include "project/Project.h"
@@ -105,9 +106,14 @@ int RunRender(const QStringList &rArgs) {
     tEncoderC encoder(args.fLocal);
     encoder.fFileName = output;
     encoder.fProvider = provider;
-    encoder.OnProgress = [](tEncoderC *, int, int rTotal, int rPosition) {
+    const tSoundBufferC &sound = loaded.SoundBuffer();
+    encoder.OnProgress = [&sound](tEncoderC *, int, int rTotal, int rPosition) {
       if (gStopSignal)
         throw tStoppedR{};
+      // The producers turn sound they could not read into silence; a video
+      // with a silent stretch must not pass for a good one.
+      if (const QString error = sound.ReadError(); !error.isEmpty())
+        throw std::runtime_error(error.toStdString());
       ReportProgress("Making movie", rTotal > 0 ? double(rPosition) / rTotal : 1.0);
     };
     bool completed = false;
