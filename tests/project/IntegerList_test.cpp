@@ -279,3 +279,52 @@ TEST(StringList, DeleteRemoveInsertAndClearAtEitherEnd) {
   EXPECT_EQ(freed, QStringList({"A", "D", "B", "Z", "C", "N"}));
   EXPECT_EQ(list.Count(), 0);
 }
+
+// Inserts and deletes at the front, the back and in between, long enough for
+// the storage to grow room at the front and to give it back, checked entry
+// by entry against a plain vector.
+TEST(IntegerList, IndexOperationsAtEitherEndMatchAVector) {
+  const struct {
+    const char *fName;
+    int fInsertFront, fInsertBack, fDeleteFront, fDeleteBack; // weights
+  } patterns[] = {
+      {"queue: in at the back, out at the front", 0, 1, 1, 0},
+      {"stack at the front", 1, 0, 1, 0},
+      {"grows at the front, shrinks at the back", 3, 0, 0, 2},
+      {"anywhere", 1, 1, 1, 1},
+  };
+  for (const auto &p : patterns) {
+    SCOPED_TRACE(p.fName);
+    std::mt19937 random(3);
+    std::vector<int> model, freed, modelFreed;
+    tIntegerListC<int> list;
+    list.SetSorted(false);
+    list.SetDuplicates(true);
+    list.SetOnFree([&](int &rValue) { freed.push_back(rValue); });
+    const int total = p.fInsertFront + p.fInsertBack + p.fDeleteFront + p.fDeleteBack;
+    for (int step = 0; step < 20000; ++step) {
+      const int n = int(model.size());
+      // Up to four entries in from an end, so entries on both sides shift.
+      const int near = n == 0 ? 0 : int(random() % std::min(n, 5));
+      const int pick = int(random() % total);
+      const int inserts = p.fInsertFront + p.fInsertBack;
+      if (step < 300 || pick < inserts) { // a start, then by weight
+        const bool front = step < 300 ? step % 2 == 0 : pick < p.fInsertFront;
+        const int at = front ? near : n - near;
+        list.Insert(at, step, step);
+        model.insert(model.begin() + at, step);
+      } else if (n > 0) {
+        const int at = pick - inserts < p.fDeleteFront ? near : n - 1 - near;
+        list.Delete(at);
+        modelFreed.push_back(model[at]);
+        model.erase(model.begin() + at);
+      }
+    }
+    ASSERT_EQ(list.Count(), int(model.size()));
+    for (int i = 0; i < list.Count(); ++i) {
+      ASSERT_EQ(list.Keys(i), model[i]) << i;
+      ASSERT_EQ(list.Values(i), model[i]) << i;
+    }
+    EXPECT_EQ(freed, modelFreed);
+  }
+}
