@@ -5,6 +5,7 @@
 #include "imaging/PhotoBox.h"
 
 #include <QMetaObject>
+#include <QSet>
 #include <QTransform>
 #include <cmath>
 
@@ -268,23 +269,39 @@ void tProjectC::photoLoaded(const QString &rPath, const QImage &rBitmap) {
 }
 
 // Worker thread: the removal and the notifications happen on the window
-// thread, like the timer's.
+// thread, like the timer's. Failures are gathered while one hand-over is
+// pending, so a burst of failing photos costs one pass over the events, not
+// one pass per photo.
 void tProjectC::photoFailed(const QString &rPath, const QString &rError) {
-  QMetaObject::invokeMethod(
-      this,
-      [this, rPath, rError] {
-        {
-          std::lock_guard guard(fLock);
-          for (int i = fEvents.Count() - 1; i >= 0; --i)
-            if (fEvents.Values(i)->fFileName == rPath)
-              fEvents.Delete(i);
-        }
-        emit OnPhotoFailed(this, rPath, rError);
-        emit OnRepaint(this);
-        if (AllLoaded())
-          emit OnEmptyQueue(this);
-      },
-      Qt::QueuedConnection);
+  bool handOver = false;
+  {
+    std::lock_guard guard(fFailedLock);
+    handOver = fFailed.empty();
+    fFailed.emplace_back(rPath, rError);
+  }
+  if (handOver)
+    QMetaObject::invokeMethod(this, &tProjectC::removeFailedPhotos, Qt::QueuedConnection);
+}
+
+void tProjectC::removeFailedPhotos() {
+  std::vector<std::pair<QString, QString>> failed;
+  {
+    std::lock_guard guard(fFailedLock);
+    failed.swap(fFailed);
+  }
+  QSet<QString> paths;
+  paths.reserve(static_cast<qsizetype>(failed.size()));
+  for (const auto &failure : failed)
+    paths.insert(failure.first);
+  {
+    std::lock_guard guard(fLock);
+    fEvents.DeleteIf([&](const tEventC *rEvent) { return paths.contains(rEvent->fFileName); });
+  }
+  for (const auto &[path, error] : failed)
+    emit OnPhotoFailed(this, path, error);
+  emit OnRepaint(this);
+  if (AllLoaded())
+    emit OnEmptyQueue(this);
 }
 
 void tProjectC::loadTimerTick() {

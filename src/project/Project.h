@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 class tImageCacheC;
 class tImageLoaderC;
@@ -95,10 +97,14 @@ private:
   std::unique_ptr<tImageCacheC> fImageCache;
   std::unique_ptr<tImageLoaderC> fImageLoader;
   QImage fLoadingImage;
+  // Failed photos (path, reason) not yet handed to the window thread.
+  std::mutex fFailedLock;
+  std::vector<std::pair<QString, QString>> fFailed;
 
   // Image loader callbacks (worker threads) and their window-thread halves.
   void photoLoaded(const QString &rPath, const QImage &rBitmap);
   void photoFailed(const QString &rPath, const QString &rError);
+  void removeFailedPhotos();
   void loadTimerTick();
   void queueOrMarkLoaded(tEventC *rEvent);
 };

@@ -1,13 +1,14 @@
 // Photos arriving from the loader: sizes, the loaded state, the timer, the
 // loading picture, rotation and photos that fail.
 
+#include "imaging/ImageCache.h"
 #include "imaging/QtTestApp.h"
 #include "imaging/TestPhotos.h"
 #include "project/Event.h"
 #include "project/Project.h"
-#include "imaging/ImageCache.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -157,4 +158,31 @@ TEST_F(ProjectPhotosTest, ClearDropsPhotosAndLaterLoadsStillWork) {
   EXPECT_FALSE(event->fLoaded);
   ASSERT_TRUE(WaitForEmptyQueue());
   EXPECT_TRUE(event->fLoaded);
+}
+
+// Every failure is reported once per request and takes every event of its
+// photo, however many fail together; the good photos stay.
+TEST_F(ProjectPhotosTest, ManyMissingPhotosAreAllReportedAndRemoved) {
+  constexpr int cMissing = 50000;
+  const QString good = Photo("good.jpg", 64, 48);
+  const QString shared = fDir.filePath("shared-missing.jpg");
+  QStringList reported;
+  QObject::connect(&fProject, &tProjectC::OnPhotoFailed,
+                   [&](tProjectC *, const QString &rPath, const QString &) { reported << rPath; });
+  Add(0, good);
+  Add(5, shared);
+  for (int i = 0; i < cMissing; ++i)
+    Add(10 + i, fDir.filePath(QString("missing-%1.jpg").arg(i)));
+  Add(10 + cMissing, good);
+  Add(20 + cMissing, shared);
+  // A bound that only catches a hang: the whole set takes seconds.
+  ASSERT_TRUE(testapp::WaitUntil(
+      [&] { return reported.size() == cMissing + 2 && fProject.AllLoaded(); }, 300000));
+  EXPECT_EQ(fProject.Count(), 2);
+  EXPECT_EQ(fProject.FileNameAt(0), good);
+  EXPECT_EQ(fProject.FileNameAt(1), good);
+  EXPECT_EQ(fProject.TimeAt(1), 10 + cMissing);
+  EXPECT_EQ(reported.count(shared), 2);
+  const QSet<QString> distinct(reported.begin(), reported.end());
+  EXPECT_EQ(distinct.size(), cMissing + 1);
 }

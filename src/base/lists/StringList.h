@@ -1,14 +1,16 @@
 #pragma once
 // Ordered list of (string key, value) pairs. Keys are stored trimmed by
 // default and compared with ASCII-only case folding; lookups use the key as
-// given (untrimmed).
+// given (untrimmed). The entries live in a two-ended array, as in
+// IntegerList.h.
+
+#include "TwoEndedArray.h"
 
 #include <QByteArray>
 #include <QString>
 #include <algorithm>
 #include <functional>
 #include <utility>
-#include <vector>
 
 namespace vantorel_detail {
 // Trims leading and trailing blanks and control characters (code <= 32).
@@ -42,7 +44,7 @@ template <class V> class tStringListC {
 public:
   using tOnFreeF = std::function<void(V &rValue)>;
 
-  tStringListC() { reserveInitial(); }
+  tStringListC() = default;
   ~tStringListC() { Clear(); }
   tStringListC(const tStringListC &) = delete;
   tStringListC &operator=(const tStringListC &) = delete;
@@ -52,7 +54,7 @@ public:
     const QString key = fTrimKeys ? vantorel_detail::TrimKey(rKey) : rKey;
     if (!fDuplicates) {
       const int i = IndexOf(key);
-      if (i < Count() && equal(fKeys[i], key))
+      if (i < Count() && equal(fEntries[i].first, key))
         return i;
     }
     const int index = fSorted ? IndexOf(key) : Count();
@@ -63,7 +65,7 @@ public:
     const QString key = fTrimKeys ? vantorel_detail::TrimKey(rKey) : rKey;
     if (!fDuplicates) {
       const int i = IndexOf(key);
-      if (i < Count() && equal(fKeys[i], key))
+      if (i < Count() && equal(fEntries[i].first, key))
         return i;
     }
     rIndex = std::clamp(rIndex, 0, Count());
@@ -74,21 +76,20 @@ public:
     if (rIndex < 0 || rIndex >= Count())
       return;
     if (fOnFree)
-      fOnFree(fValues[rIndex]);
-    fKeys.erase(fKeys.begin() + rIndex);
-    fValues.erase(fValues.begin() + rIndex);
+      fOnFree(fEntries[rIndex].second);
+    fEntries.Erase(rIndex);
   }
 
   void Remove(const QString &rKey) {
     const int i = IndexOf(rKey);
-    if (i < Count() && equal(fKeys[i], rKey))
+    if (i < Count() && equal(fEntries[i].first, rKey))
       Delete(i);
   }
 
   V Find(const QString &rKey) const {
     const int i = IndexOf(rKey);
-    if (i < Count() && equal(fKeys[i], rKey))
-      return fValues[i];
+    if (i < Count() && equal(fEntries[i].first, rKey))
+      return fEntries[i].second;
     return V{};
   }
 
@@ -96,7 +97,7 @@ public:
     const int count = Count();
     if (!fSorted) {
       for (int i = count - 1; i >= 0; --i)
-        if (equal(fKeys[i], rKey))
+        if (equal(fEntries[i].first, rKey))
           return i;
       return count;
     }
@@ -106,7 +107,7 @@ public:
     int mid = lo;
     while (hi > lo) {
       mid = lo + (hi - lo) / 2;
-      const int c = compare(rKey, fKeys[mid]);
+      const int c = compare(rKey, fEntries[mid].first);
       if (c == 0)
         return mid;
       if (c < 0)
@@ -115,29 +116,27 @@ public:
         lo = mid + 1;
     }
     mid = lo;
-    return compare(rKey, fKeys[mid]) > 0 ? mid + 1 : mid;
+    return compare(rKey, fEntries[mid].first) > 0 ? mid + 1 : mid;
   }
 
   bool Contains(const QString &rKey) const {
     const int i = IndexOf(rKey);
-    return i < Count() && equal(fKeys[i], rKey);
+    return i < Count() && equal(fEntries[i].first, rKey);
   }
 
-  QString Keys(int rIndex) const { return rIndex >= 0 && rIndex < Count() ? fKeys[rIndex] : QString(); }
-  V &Values(int rIndex) { return fValues[rIndex]; }
-  const V &Values(int rIndex) const { return fValues[rIndex]; }
-  void SetValue(int rIndex, V rValue) { fValues[rIndex] = std::move(rValue); }
+  QString Keys(int rIndex) const {
+    return rIndex >= 0 && rIndex < Count() ? fEntries[rIndex].first : QString();
+  }
+  V &Values(int rIndex) { return fEntries[rIndex].second; }
+  const V &Values(int rIndex) const { return fEntries[rIndex].second; }
+  void SetValue(int rIndex, V rValue) { fEntries[rIndex].second = std::move(rValue); }
 
-  int Count() const { return static_cast<int>(fKeys.size()); }
+  int Count() const { return static_cast<int>(fEntries.Size()); }
   void Clear() {
     if (fOnFree)
-      for (auto &v : fValues)
-        fOnFree(v);
-    fKeys.clear();
-    fValues.clear();
-    fKeys.shrink_to_fit();
-    fValues.shrink_to_fit();
-    reserveInitial();
+      for (auto &entry : fEntries)
+        fOnFree(entry.second);
+    fEntries.Release();
   }
 
   void SetSorted(bool r) { fSorted = r; }
@@ -147,22 +146,16 @@ public:
   void SetOnFree(tOnFreeF rOnFree) { fOnFree = std::move(rOnFree); }
 
 private:
-  void reserveInitial() {
-    fKeys.reserve(32);
-    fValues.reserve(32);
-  }
   int compare(const QString &a, const QString &b) const {
     return vantorel_detail::CompareKeys(a, b, fCaseSensitive);
   }
   bool equal(const QString &a, const QString &b) const { return compare(a, b) == 0; }
   int store(int rIndex, const QString &rKey, V &&rValue) {
-    fKeys.insert(fKeys.begin() + rIndex, rKey);
-    fValues.insert(fValues.begin() + rIndex, std::move(rValue));
+    fEntries.Insert(rIndex, {rKey, std::move(rValue)});
     return rIndex;
   }
 
-  std::vector<QString> fKeys;
-  std::vector<V> fValues;
+  tTwoEndedArrayC<std::pair<QString, V>> fEntries;
   bool fSorted = true;
   bool fDuplicates = true;
   bool fTrimKeys = true;
