@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QSet>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
 
 // The library is static: its resources must be registered by hand.
@@ -127,6 +128,31 @@ bool tProjectC::InsertEvent(tEventC *rEvent) {
   }
   queueOrMarkLoaded(rEvent);
   return true;
+}
+
+void tProjectC::InsertEvents(std::vector<std::unique_ptr<tEventC>> rEvents) {
+  std::vector<tIntegerListC<tEventC *>::tEntryR> entries;
+  entries.reserve(rEvents.size());
+  for (auto &event : rEvents)
+    if (event) {
+      event->fProject = this;
+      entries.push_back({event->fTime, event.get()});
+    }
+  std::vector<tEventC *> refused;
+  {
+    std::lock_guard guard(fLock);
+    refused = fEvents.AddAll(std::move(entries));
+  }
+  std::sort(refused.begin(), refused.end());
+  for (auto &event : rEvents) {
+    tEventC *e = event.release();
+    if (!e)
+      continue;
+    if (std::binary_search(refused.begin(), refused.end(), e))
+      delete e;
+    else
+      queueOrMarkLoaded(e);
+  }
 }
 
 void tProjectC::RemoveEvent(int rTime) {

@@ -34,6 +34,9 @@ public:
   // Takes ownership; returns false (and leaves the event with the caller)
   // when the time is taken.
   bool InsertEvent(tEventC *rEvent);
+  // InsertEvent for each of rEvents in turn, in one pass over the list: an
+  // event whose time is taken (also by an earlier one of rEvents) is freed.
+  void InsertEvents(std::vector<std::unique_ptr<tEventC>> rEvents);
   void RemoveEvent(int rTime);
   void MoveEvent(int rOldTime, int rNewTime);
 

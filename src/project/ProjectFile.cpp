@@ -129,6 +129,7 @@ void ReadKind(tEventC &rEvent, const QDomElement &rElement) {
 }
 
 void ReadEvents(tProjectC &rProject, const QDomElement &rEvents, const QString &rFolder) {
+  std::vector<std::unique_ptr<tEventC>> events;
   for (QDomElement e = rEvents.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
     if (e.tagName() != QLatin1String("Event") && e.tagName() != QLatin1String("Photo"))
       continue;
@@ -148,11 +149,10 @@ void ReadEvents(tProjectC &rProject, const QDomElement &rEvents, const QString &
       else
         ReadKind(*event, c);
     }
-    // The project queues the photo with its loader; an event at a time that
-    // is already taken is dropped.
-    if (rProject.InsertEvent(event.get()))
-      event.release();
+    events.push_back(std::move(event));
   }
+  // In one go: a file of many events in any order loads in near-linear time.
+  rProject.InsertEvents(std::move(events));
 }
 } // namespace
 

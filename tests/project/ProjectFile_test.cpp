@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 class tEnvironmentC : public ::testing::Environment {
@@ -358,6 +359,38 @@ TEST_F(ProjectFileTest, ReadingRules) {
   const QByteArray out = ReadBytes(Path("out.cpf"));
   EXPECT_EQ(out.count("<Event type=\"photo\">"), 2);
   EXPECT_FALSE(out.contains("video"));
+}
+
+// The events of a file are added in one pass; the result is what adding them
+// one at a time in file order gives: time order, the first of a time wins.
+TEST_F(ProjectFileTest, EventsInAnyOrderReadIntoTimeOrderFirstOfATimeWins) {
+  const int count = 2000;
+  std::vector<int> times(count);
+  for (int i = 0; i < count; ++i)
+    times[i] = (i * 7919) % count * 10; // a fixed shuffle of 0, 10, ... 19990
+  QByteArray text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<CorvestaProject>"
+                    "<Events>\r\n";
+  const auto event = [](int rTime, const QString &rFile) {
+    return QString("<Event><Time>%1</Time><File>/p/%2.jpg</File></Event>\r\n")
+        .arg(rTime)
+        .arg(rFile)
+        .toLatin1();
+  };
+  for (int i = 0; i < count; ++i) {
+    text += event(times[i], QString::number(i));
+    if (i % 500 == 0) // a later event at a time already taken
+      text += event(times[i], "late");
+  }
+  text += "</Events></CorvestaProject>\r\n";
+  WriteBytes(Path("shuffled.cpf"), text);
+  tProjectC project;
+  project.LoadFromFile(Path("shuffled.cpf"));
+
+  ASSERT_EQ(project.Count(), count);
+  for (int i = 0; i < count; ++i)
+    ASSERT_EQ(project.TimeAt(i), i * 10) << i;
+  for (int i = 0; i < count; ++i)
+    ASSERT_EQ(project.EventAtTime(times[i])->fFileName, QString("/p/%1.jpg").arg(i)) << i;
 }
 
 TEST_F(ProjectFileTest, MalformedInputNeverCrashes) {
