@@ -77,3 +77,8 @@ void tMemoryGrantC::Reset() {
   fBudget = nullptr;
   fBytes = 0;
 }
+
+int tMemoryBudgetC::Waiting() const {
+  std::lock_guard guard(fMutex);
+  return static_cast<int>(fWaiting.size());
+}

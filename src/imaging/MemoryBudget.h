@@ -27,8 +27,10 @@ public:
 
   qint64 Capacity() const { return fCapacity; }
   qint64 Held() const;
-  // The most ever held at once (tests, diagnostics).
+  // The most ever held at once, and the requests waiting now (tests,
+  // diagnostics).
   qint64 PeakHeld() const;
+  int Waiting() const;
 
 private:
   const qint64 fCapacity;

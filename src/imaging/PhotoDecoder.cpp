@@ -36,7 +36,8 @@ bool OpenPhotoFile(const QString &rPath, QFile &rFile, QString &rError) {
   // Non-blocking: opening a pipe that has no writer would wait for one.
   const int fd = ::open(QFile::encodeName(rPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    rError = QStringLiteral("cannot open file: %1").arg(qt_error_string(errno));
+    const int error = errno;
+    rError = QStringLiteral("cannot open file: %1").arg(qt_error_string(error));
     return false;
   }
   struct stat status {};
@@ -81,8 +82,9 @@ qint64 Pixels(QSize rSize) {
 }
 
 // What decoding will allocate: the file's bytes, the decoded pixels and the
-// copies made after (the resample to rScaled, a turn for the orientation).
-qint64 DecodeCost(qint64 rFileBytes, QSize rRaw, QSize rScaled, bool rTurned,
+// copies made after (the resample to rScaled, a turn or flip for the
+// orientation).
+qint64 DecodeCost(qint64 rFileBytes, QSize rRaw, QSize rScaled, bool rTransformed,
                   QImage::Format rFormat) {
   const qint64 perPixel = std::max(4, rFormat == QImage::Format_Invalid
                                           ? 0
@@ -98,7 +100,7 @@ qint64 DecodeCost(qint64 rFileBytes, QSize rRaw, QSize rScaled, bool rTurned,
         qint64(qCeil(rRaw.width() * n / 8.0)) * qCeil(rRaw.height() * n / 8.0) + Pixels(rScaled);
   }
   const qint64 result = rScaled.isValid() ? Pixels(rScaled) : (rRaw.isValid() ? Pixels(rRaw) : 0);
-  return rFileBytes + perPixel * (decoded + (rTurned ? result : 0));
+  return rFileBytes + perPixel * (decoded + (rTransformed ? result : 0));
 }
 } // namespace
 

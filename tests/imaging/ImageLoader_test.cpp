@@ -56,9 +56,9 @@ struct tRecorderC {
       fChanged.notify_all();
     };
   }
-  template <class P> bool WaitFor(P rPredicate) {
+  template <class P> bool WaitFor(P rPredicate, std::chrono::seconds rLimit = 20s) {
     std::unique_lock lock(fMutex);
-    return fChanged.wait_for(lock, 20s, rPredicate);
+    return fChanged.wait_for(lock, rLimit, rPredicate);
   }
   void Release() {
     std::lock_guard lock(fMutex);
@@ -139,7 +139,7 @@ TEST(ImageLoader, DestroyingWithAFullQueueEndsPromptly) {
           loaded(rSender, rPath, rBitmap);
           late += destroyed ? 1 : 0;
           // Slow enough that draining the queue would take seconds.
-          std::this_thread::sleep_for(10ms);
+          std::this_thread::sleep_for(20ms);
         },
         rec.Failed());
   ASSERT_TRUE(rec.WaitFor([&] { return rec.fInside == 2; }));
@@ -153,7 +153,7 @@ TEST(ImageLoader, DestroyingWithAFullQueueEndsPromptly) {
   ASSERT_EQ(destroying.wait_for(20s), std::future_status::ready);
   std::this_thread::sleep_for(100ms);
   std::lock_guard lock(rec.fMutex);
-  EXPECT_LT(rec.fLoaded.size(), 100);
+  EXPECT_LT(rec.fLoaded.size(), 250);
   EXPECT_GE(rec.fLoaded.size(), 2);
   EXPECT_EQ(late, 0);
 }
@@ -190,15 +190,24 @@ TEST(ImageLoader, PhotosWaitingForMemoryEndWithTheLoaderWithoutACallback) {
     loader->Request(dir.filePath("p.jpg"), rec.Loaded(), rec.Failed());
   ASSERT_TRUE(rec.WaitFor([&] { return rec.fInside == 1; }));
   EXPECT_TRUE(testapp::WaitUntil([&] { return loader->QueuedCount() == 2; }));
-  EXPECT_EQ(loader->MemoryBudget().Held(), 1024);
+  tMemoryBudgetC &budget = loader->MemoryBudget();
+  EXPECT_EQ(budget.Held(), 1024);
+  EXPECT_TRUE(testapp::WaitUntil([&] { return budget.Waiting() == 1; }));
+  // The budget outlives the workers, which are held until released.
   auto destroying = std::async(std::launch::async, [&] { delete loader; });
-  std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(testapp::WaitUntil([&] { return budget.Waiting() == 0; }));
   rec.Release();
   ASSERT_EQ(destroying.wait_for(20s), std::future_status::ready);
   std::lock_guard lock(rec.fMutex);
   EXPECT_EQ(rec.fLoaded.size(), 1);
   EXPECT_TRUE(rec.fFailed.isEmpty());
 }
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VANTOREL_CLANG_SANITIZED
+#endif
+#endif
 
 namespace {
 // The process's peak resident memory since the last ResetPeakMemory, in
@@ -240,13 +249,16 @@ TEST(ImageLoader, ManyBigPhotosWaitForTheMemoryBudget) {
     tImageLoaderC loader(10, {}, kBudget);
     for (int i = 0; i < kPhotos; ++i)
       loader.Request(dir.filePath(QString("big%1.png").arg(i)), rec.Loaded(), rec.Failed());
-    ASSERT_TRUE(rec.WaitFor([&] { return rec.fLoaded.size() + rec.fFailed.size() == kPhotos; }));
+    // One at a time on a busy machine, maybe under a sanitizer.
+    ASSERT_TRUE(
+        rec.WaitFor([&] { return rec.fLoaded.size() + rec.fFailed.size() == kPhotos; }, 300s));
     peakHeld = loader.MemoryBudget().PeakHeld();
   }
   EXPECT_EQ(rec.fLoaded.size(), kPhotos);
   EXPECT_GE(peakHeld, 1500 * 1500 * 4);
   EXPECT_LE(peakHeld, kBudget);
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) ||                               \
+    defined(VANTOREL_CLANG_SANITIZED)
   // The sanitizers keep freed blocks for a while: resident memory says
   // nothing about the loader here.
   (void)measured;

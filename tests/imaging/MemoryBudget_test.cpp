@@ -36,6 +36,7 @@ TEST(MemoryBudget, AcquireWaitsUntilEnoughIsReleased) {
   EXPECT_EQ(budget.Held(), 70);
   auto b = Request(budget, 50);
   EXPECT_TRUE(Waiting(b));
+  EXPECT_EQ(budget.Waiting(), 1);
   a.Reset();
   ASSERT_TRUE(Granted(b));
   tMemoryGrantC held = b.get();
@@ -92,6 +93,7 @@ TEST(MemoryBudget, AStopEndsTheWaitWithNothingTaken) {
   budget.WakeAll();
   ASSERT_TRUE(Granted(waiting));
   EXPECT_EQ(waiting.get().Bytes(), 0);
+  EXPECT_EQ(budget.Waiting(), 1);
   EXPECT_EQ(budget.Held(), 100);
   // The one that left no longer holds up those behind it.
   all.Reset();
