@@ -193,6 +193,9 @@ TEST(ImageLoader, PhotosWaitingForMemoryEndWithTheLoaderWithoutACallback) {
   tMemoryBudgetC &budget = loader->MemoryBudget();
   EXPECT_EQ(budget.Held(), 1024);
   EXPECT_TRUE(testapp::WaitUntil([&] { return budget.Waiting() == 1; }));
+  // Nothing else to start once the held worker is let go, whenever its own
+  // stop request comes.
+  loader->CancelAll();
   // The budget outlives the workers, which are held until released.
   auto destroying = std::async(std::launch::async, [&] { delete loader; });
   EXPECT_TRUE(testapp::WaitUntil([&] { return budget.Waiting() == 0; }));
