@@ -29,6 +29,7 @@ tCacheInfoR tImageCacheC::Settings(const QString &rName) {
   info.PriorityWeight = 1.0;
   info.StaleAge = 5.0 / (24.0 * 60.0);
   info.Name = rName;
+  info.Keys = tKeyRuleE::eFilePath;
   return info;
 }
 
@@ -38,10 +39,9 @@ int32_t tImageCacheC::BitmapSize(const QImage &rBitmap) {
 
 tImageCacheC::tImageCacheC() {
   fStore.SetSorted(true);
-  fStore.SetCaseSensitive(false);
-  fStore.SetTrimKeys(true);
+  ApplyKeyRule(fStore, tKeyRuleE::eFilePath);
   fStore.SetDuplicates(false);
-  fStore.SetOnFree([](QByteArray &rStream) { rStream = QByteArray(); });
+  fStore.SetOnFree([](tStoredR &rStored) { rStored = {}; });
   const QString name = QStringLiteral("ImageCache.%1").arg(gNextImageCacheNumber++);
   // The cache holds its own QImage; copies share pixels until written, and
   // nobody writes a cached bitmap.
@@ -62,29 +62,36 @@ tImageCacheC::~tImageCacheC() {
   fStore.Clear();
 }
 
-void tImageCacheC::Put(const QString &rPath, const QImage &rBitmap) {
+bool tImageCacheC::Put(const QString &rPath, const QImage &rBitmap) {
+  if (rBitmap.isNull())
+    return false;
   const QImage bitmap = ToBitmap(rBitmap);
-  QByteArray stream;
+  tStoredR stored;
   {
-    QBuffer buffer(&stream);
+    QBuffer buffer(&stored.Jpeg);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(90);
-    writer.write(bitmap);
+    if (!writer.write(bitmap)) {
+      // Too large for JPEG, or no codec: without a stored copy a trimmed
+      // photo would never come back.
+      stored.Jpeg.clear();
+      stored.Bitmap = bitmap;
+    }
   }
   CachePut(fCacheId, rPath, &bitmap, BitmapSize(bitmap));
   std::lock_guard guard(fLock);
-  const QString key = vantorel_detail::TrimKey(rPath);
-  const int i = fStore.IndexOf(key);
+  const QString key = LookupKey(rPath, tKeyRuleE::eFilePath);
   if (fStore.Contains(key))
-    fStore.SetValue(i, stream);
+    fStore.SetValue(fStore.IndexOf(key), stored);
   else
-    fStore.Add(key, stream);
+    fStore.Add(key, stored);
+  return true;
 }
 
 bool tImageCacheC::Contains(const QString &rPath) const {
   std::lock_guard guard(fLock);
-  return fStore.Contains(vantorel_detail::TrimKey(rPath));
+  return fStore.Contains(LookupKey(rPath, tKeyRuleE::eFilePath));
 }
 
 QImage tImageCacheC::Get(const QString &rPath) {
@@ -94,19 +101,23 @@ QImage tImageCacheC::Get(const QString &rPath) {
         result = *static_cast<const QImage *>(rData);
       }))
     return result;
-  QByteArray stream;
+  tStoredR stored;
   {
     std::lock_guard guard(fLock);
-    stream = fStore.Find(vantorel_detail::TrimKey(rPath));
+    stored = fStore.Find(LookupKey(rPath, tKeyRuleE::eFilePath));
   }
-  if (stream.isEmpty())
-    return {};
-  QBuffer buffer(&stream);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, "jpeg");
-  result = ToBitmap(reader.read());
-  if (result.isNull())
-    return {};
+  if (!stored.Bitmap.isNull()) {
+    result = stored.Bitmap;
+  } else {
+    if (stored.Jpeg.isEmpty())
+      return {};
+    QBuffer buffer(&stored.Jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    result = ToBitmap(reader.read());
+    if (result.isNull())
+      return {};
+  }
   CachePut(fCacheId, rPath, &result, BitmapSize(result));
   return result;
 }

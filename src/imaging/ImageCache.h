@@ -1,7 +1,8 @@
 #pragma once
 // Scaled photos by file path, on two levels: ready bitmaps in a memory cache
 // of the registry (trimmed by count, size and use), and every photo ever put
-// kept JPEG-compressed in the store until Clear.
+// kept JPEG-compressed in the store until Clear. Paths compare as the
+// platform's file system compares them.
 
 #include "base/lists/StringList.h"
 
@@ -19,8 +20,9 @@ public:
   tImageCacheC(const tImageCacheC &) = delete;
   tImageCacheC &operator=(const tImageCacheC &) = delete;
 
-  // Called from loader threads.
-  void Put(const QString &rPath, const QImage &rBitmap);
+  // Called from loader threads. A bitmap that JPEG cannot hold is stored as
+  // it is; false (and nothing stored) for a null bitmap.
+  bool Put(const QString &rPath, const QImage &rBitmap);
   bool Contains(const QString &rPath) const;
   // A copy of the photo, rebuilt from the store when the memory cache has
   // dropped it; a null image when the path was never put.
@@ -36,7 +38,12 @@ public:
 private:
   mutable std::mutex fLock;
   int32_t fCacheId = 0;
-  // Path -> the photo as a JPEG file. QByteArray is shared on copy, so a
-  // reader keeps its stream alive while a concurrent Clear drops the entry.
-  tStringListC<QByteArray> fStore;
+  // One photo of the store: its JPEG file, or the bitmap itself when it
+  // could not be compressed. Both are shared on copy, so a reader keeps
+  // them alive while a concurrent Clear drops the entry.
+  struct tStoredR {
+    QByteArray Jpeg;
+    QImage Bitmap;
+  };
+  tStringListC<tStoredR> fStore;
 };

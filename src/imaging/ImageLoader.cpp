@@ -49,6 +49,7 @@ tImageThreadC::~tImageThreadC() {
 void tImageThreadC::RequestStop() {
   fStop = true;
   fSignal.WakeAll();
+  fLoader.MemoryBudget().WakeAll();
 }
 
 void tImageThreadC::run() {
@@ -63,9 +64,16 @@ void tImageThreadC::process() {
   if (!item)
     return; // cancelled meanwhile
   QString error;
+  // Declared before the picture, so that its memory goes back to the budget
+  // only once the picture is freed.
+  tDecodeMemoryR memory;
+  memory.fBudget = &fLoader.MemoryBudget();
+  memory.fStop = &fStop;
   QImage result;
   try {
-    result = DecodePhoto(item->fPath, fLoader.DecodeOptions(), error);
+    result = DecodePhoto(item->fPath, fLoader.DecodeOptions(), error, memory);
+    if (memory.fStopped)
+      return; // the loader is going away
   } catch (const std::exception &e) {
     result = QImage();
     error = QString::fromLocal8Bit(e.what());
@@ -84,8 +92,9 @@ void tImageThreadC::process() {
   }
 }
 
-tImageLoaderC::tImageLoaderC(int rThreadCount, const tDecodeOptionsR &rOptions)
-    : fDecodeOptions(rOptions) {
+tImageLoaderC::tImageLoaderC(int rThreadCount, const tDecodeOptionsR &rOptions,
+                             qint64 rMemoryBudget)
+    : fDecodeOptions(rOptions), fBudget(rMemoryBudget) {
   fQueue.SetSorted(false);
   fQueue.SetDuplicates(true);
   fQueue.SetOnFree([](tWorkItemC *&rItem) {

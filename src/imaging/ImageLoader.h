@@ -1,7 +1,10 @@
 #pragma once
 // Background photo loading: a queue of requests served in arrival order by a
-// pool of worker threads woken by a counting semaphore.
+// pool of worker threads woken by a counting semaphore. The workers share a
+// memory budget, so that big photos wait for each other instead of all being
+// decoded at once.
 
+#include "MemoryBudget.h"
 #include "PhotoDecoder.h"
 #include "base/lists/IntegerList.h"
 
@@ -51,7 +54,9 @@ private:
 class tImageThreadC {
 public:
   tImageThreadC(tImageLoaderC &rLoader, tLoaderSignalC &rSignal);
-  ~tImageThreadC(); // asks the thread to stop and waits for its current item
+  // Asks the thread to stop and waits for its current item; an item still
+  // waiting for memory ends without a callback.
+  ~tImageThreadC();
   void RequestStop();
 
 private:
@@ -64,9 +69,14 @@ private:
   std::thread fThread;
 };
 
+// What the workers of one loader may hold in decoded photos at once; one
+// photo larger than this is decoded alone.
+inline constexpr qint64 kLoaderMemoryBudget = qint64(512) << 20;
+
 class tImageLoaderC {
 public:
-  explicit tImageLoaderC(int rThreadCount, const tDecodeOptionsR &rOptions = {});
+  explicit tImageLoaderC(int rThreadCount, const tDecodeOptionsR &rOptions = {},
+                         qint64 rMemoryBudget = kLoaderMemoryBudget);
   ~tImageLoaderC();
   tImageLoaderC(const tImageLoaderC &) = delete;
   tImageLoaderC &operator=(const tImageLoaderC &) = delete;
@@ -81,6 +91,7 @@ public:
   int ThreadCount() const { return static_cast<int>(fThreads.size()); }
   int QueuedCount() const;
   const tDecodeOptionsR &DecodeOptions() const { return fDecodeOptions; }
+  tMemoryBudgetC &MemoryBudget() { return fBudget; }
 
 private:
   tLoaderSignalC fSignal;
@@ -90,5 +101,6 @@ private:
   tIntegerListC<tWorkItemC *> fQueue;
   int32_t fNextKey = 0;
   tDecodeOptionsR fDecodeOptions;
+  tMemoryBudgetC fBudget; // outlives the threads
   std::vector<std::unique_ptr<tImageThreadC>> fThreads;
 };

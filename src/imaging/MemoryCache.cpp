@@ -51,11 +51,10 @@ void SetCacheClock(std::function<double()> rClock) {
 
 tCacheC::tCacheC(int32_t rId, const tCacheInfoR &rInfo, tCopyDataF rCopy, tFreeDataF rFree,
                  tUpdateDataF rUpdate)
-    : Name(rInfo.Name), Id(rId), CopyData(std::move(rCopy)), FreeData(std::move(rFree)),
-      UpdateData(std::move(rUpdate)) {
+    : Name(rInfo.Name), Id(rId), Keys(rInfo.Keys), CopyData(std::move(rCopy)),
+      FreeData(std::move(rFree)), UpdateData(std::move(rUpdate)) {
   Entries.SetSorted(true);
-  Entries.SetCaseSensitive(false);
-  Entries.SetTrimKeys(true);
+  ApplyKeyRule(Entries, Keys);
   Entries.SetDuplicates(false);
   Entries.SetOnFree([this](tCacheEntryR *&rEntry) {
     if (!rEntry)
@@ -126,7 +125,7 @@ qint64 tCacheC::HeldBytes() const {
 }
 
 const tCacheEntryR *tCacheC::Entry(const QString &rKey) const {
-  return Entries.Find(vantorel_detail::TrimKey(rKey));
+  return Entries.Find(LookupKey(rKey, Keys));
 }
 
 double tCacheC::score(const tCacheEntryR &rEntry, tTrimKindE rKind, double rNow) const {
@@ -205,7 +204,7 @@ void tCacheC::trim(tTrimKindE rKind, qint64 rAdding) {
 }
 
 void tCacheC::Put(const QString &rKey, const void *rData, int32_t rSize) {
-  const QString key = vantorel_detail::TrimKey(rKey);
+  const QString key = LookupKey(rKey, Keys);
   const double now = CacheNow();
   if (tCacheEntryR *e = Entries.Find(key)) {
     if (now - e->LastAccess > StaleAge) {
@@ -236,7 +235,7 @@ void tCacheC::Put(const QString &rKey, const void *rData, int32_t rSize) {
 }
 
 tCacheEntryR *tCacheC::Get(const QString &rKey) {
-  tCacheEntryR *e = Entries.Find(vantorel_detail::TrimKey(rKey));
+  tCacheEntryR *e = Entries.Find(LookupKey(rKey, Keys));
   if (!e)
     return nullptr;
   e->LastAccess = CacheNow();

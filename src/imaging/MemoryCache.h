@@ -3,6 +3,7 @@
 // lives in one program-wide registry guarded by one lock; an entry whose data
 // was released by a trim stays as a "stub" that keeps its statistics.
 
+#include "KeyRule.h"
 #include "base/lists/StringList.h"
 
 #include <QString>
@@ -20,6 +21,8 @@ struct tCacheInfoR {
   double PriorityWeight = 1.0;
   double StaleAge = 0.0; // days
   QString Name;
+  // Fixed when the cache is registered: a sorted list cannot change it.
+  tKeyRuleE Keys = tKeyRuleE::eFoldCase;
 };
 
 class tCacheC;
@@ -62,6 +65,7 @@ public:
 
   QString Name;
   int32_t Id = 0;
+  tKeyRuleE Keys = tKeyRuleE::eFoldCase;
   tStringListC<tCacheEntryR *> Entries;
   tCopyDataF CopyData;
   tFreeDataF FreeData;

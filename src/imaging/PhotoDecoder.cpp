@@ -6,12 +6,101 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtMath>
+#include <algorithm>
 #include <cstring>
 
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
-bool IsJpegPath(const QString &rPath) {
-  const QString ext = QFileInfo(rPath).suffix().toLower();
-  return ext == QLatin1String("jpg") || ext == QLatin1String("jpeg");
+// Opens rPath when it is a regular file no larger than kMaxPhotoFileBytes.
+// A pipe or a device is refused without waiting on it or reading it.
+bool OpenPhotoFile(const QString &rPath, QFile &rFile, QString &rError) {
+#ifdef Q_OS_WIN
+  const QFileInfo info(rPath);
+  if (info.exists() && !info.isFile()) {
+    rError = QStringLiteral("not a regular file");
+    return false;
+  }
+  rFile.setFileName(rPath);
+  if (!rFile.open(QIODevice::ReadOnly)) {
+    rError = QStringLiteral("cannot open file: %1").arg(rFile.errorString());
+    return false;
+  }
+#else
+  // Non-blocking: opening a pipe that has no writer would wait for one.
+  const int fd = ::open(QFile::encodeName(rPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    rError = QStringLiteral("cannot open file: %1").arg(qt_error_string(error));
+    return false;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    rError = QStringLiteral("not a regular file");
+    return false;
+  }
+  if (!rFile.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    rError = QStringLiteral("cannot open file: %1").arg(rFile.errorString());
+    return false;
+  }
+#endif
+  if (rFile.size() > kMaxPhotoFileBytes) {
+    rError = QStringLiteral("file too large (%1 bytes)").arg(rFile.size());
+    return false;
+  }
+  return true;
+}
+
+bool StartsAsJpeg(const QByteArray &rHead) {
+  return rHead.startsWith("\xFF\xD8\xFF");
+}
+
+void Configure(QImageReader &rReader, QIODevice *rDevice, bool rJpeg) {
+  rReader.setDevice(rDevice);
+  if (rJpeg) {
+    rReader.setFormat("jpeg");
+    rReader.setAutoDetectImageFormat(false);
+  } else {
+    rReader.setDecideFormatFromContent(true);
+  }
+  rReader.setAutoTransform(true);
+  // The pixel count is checked first; this only bounds a reader that
+  // reports no size.
+  rReader.setAllocationLimit(int(kMaxPhotoPixels * 4 / (1024 * 1024)) + 64);
+}
+
+qint64 Pixels(QSize rSize) {
+  return qint64(rSize.width()) * rSize.height();
+}
+
+// What decoding will allocate: the file's bytes, the decoded pixels and the
+// copies made after (the resample to rScaled, a turn or flip for the
+// orientation).
+qint64 DecodeCost(qint64 rFileBytes, QSize rRaw, QSize rScaled, bool rTransformed,
+                  QImage::Format rFormat) {
+  const qint64 perPixel = std::max(4, rFormat == QImage::Format_Invalid
+                                          ? 0
+                                          : int(QImage::toPixelFormat(rFormat).bitsPerPixel()) / 8);
+  qint64 decoded = rRaw.isValid() ? Pixels(rRaw) : kMaxPhotoPixels;
+  if (rRaw.isValid() && rScaled.isValid()) {
+    // The JPEG decoder reduces by n/8 to the smallest size that still
+    // covers the target, then resamples.
+    const double f =
+        std::min(double(rRaw.width()) / rScaled.width(), double(rRaw.height()) / rScaled.height());
+    const int n = std::clamp(qCeil(8 / f), 1, 8);
+    decoded =
+        qint64(qCeil(rRaw.width() * n / 8.0)) * qCeil(rRaw.height() * n / 8.0) + Pixels(rScaled);
+  }
+  const qint64 result = rScaled.isValid() ? Pixels(rScaled) : (rRaw.isValid() ? Pixels(rRaw) : 0);
+  return rFileBytes + perPixel * (decoded + (rTransformed ? result : 0));
 }
 } // namespace
 
@@ -64,54 +153,73 @@ bool JpegIsComplete(const QByteArray &rBytes) {
 }
 
 QImage DecodePhoto(const QString &rPath, const tDecodeOptionsR &rOptions, QString &rError) {
-  QFile file(rPath);
-  if (!file.open(QIODevice::ReadOnly)) {
-    rError = QStringLiteral("cannot open file: %1").arg(file.errorString());
+  tDecodeMemoryR unbounded;
+  return DecodePhoto(rPath, rOptions, rError, unbounded);
+}
+
+QImage DecodePhoto(const QString &rPath, const tDecodeOptionsR &rOptions, QString &rError,
+                   tDecodeMemoryR &rMemory) {
+  QFile file;
+  if (!OpenPhotoFile(rPath, file, rError))
     return {};
-  }
-  const QByteArray bytes = file.readAll();
-  file.close();
-  if (bytes.isEmpty()) {
+  const qint64 fileBytes = file.size();
+  if (fileBytes == 0) {
     rError = QStringLiteral("empty file");
     return {};
   }
-  const bool jpeg = IsJpegPath(rPath);
+  // The content decides, whatever the name says.
+  const bool jpeg = StartsAsJpeg(file.peek(3));
+
+  // The header first: its size bounds the memory before any is taken.
+  QImageReader probe;
+  Configure(probe, &file, jpeg);
+  if (!probe.canRead()) {
+    rError = jpeg ? QStringLiteral("not a JPEG file") : QStringLiteral("unknown picture format");
+    return {};
+  }
+  const QSize raw = probe.size();
+  if (raw.isValid() && Pixels(raw) > kMaxPhotoPixels) {
+    rError = QStringLiteral("picture too large (%1x%2)").arg(raw.width()).arg(raw.height());
+    return {};
+  }
+  // The size is reported before the orientation is applied.
+  const bool turned = probe.transformation() & QImageIOHandler::TransformationRotate90;
+  QSize scaled;
+  if (rOptions.fFitPhotoBox && jpeg && raw.isValid() &&
+      probe.supportsOption(QImageIOHandler::ScaledSize)) {
+    const QSize oriented = turned ? raw.transposed() : raw;
+    const QSize target = FitPhotoBox(oriented);
+    if (target.width() < oriented.width() && target.height() < oriented.height())
+      scaled = turned ? target.transposed() : target;
+  }
+  if (rMemory.fBudget) {
+    static const std::atomic<bool> kNever{false};
+    const qint64 cost = DecodeCost(fileBytes, raw, scaled,
+                                   probe.transformation() != QImageIOHandler::TransformationNone,
+                                   probe.imageFormat());
+    if (!rMemory.fGrant.Take(*rMemory.fBudget, cost, rMemory.fStop ? *rMemory.fStop : kNever)) {
+      rMemory.fStopped = true;
+      rError = QStringLiteral("stopped");
+      return {};
+    }
+  }
+
+  if (!file.seek(0)) {
+    rError = QStringLiteral("cannot read file: %1").arg(file.errorString());
+    return {};
+  }
+  QByteArray bytes = file.read(fileBytes);
+  file.close();
   if (jpeg && !JpegIsComplete(bytes)) {
     rError = QStringLiteral("not a complete JPEG file");
     return {};
   }
-
-  QBuffer buffer;
-  buffer.setData(bytes);
+  QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader;
-  reader.setDevice(&buffer);
-  if (jpeg) {
-    reader.setFormat("jpeg");
-    reader.setAutoDetectImageFormat(false);
-  }
-  reader.setAutoTransform(true);
-  // The pixel count is checked first; this only bounds a reader that
-  // reports no size.
-  reader.setAllocationLimit(int(kMaxPhotoPixels * 4 / (1024 * 1024)) + 64);
-  if (!reader.canRead()) {
-    rError = jpeg ? QStringLiteral("not a JPEG file") : QStringLiteral("unknown picture format");
-    return {};
-  }
-  const QSize raw = reader.size();
-  if (raw.isValid() && qint64(raw.width()) * raw.height() > kMaxPhotoPixels) {
-    rError = QStringLiteral("picture too large (%1x%2)").arg(raw.width()).arg(raw.height());
-    return {};
-  }
-  if (rOptions.fFitPhotoBox && jpeg && raw.isValid() &&
-      reader.supportsOption(QImageIOHandler::ScaledSize)) {
-    // The size is reported before the orientation is applied.
-    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    const QSize oriented = turned ? raw.transposed() : raw;
-    const QSize target = FitPhotoBox(oriented);
-    if (target.width() < oriented.width() && target.height() < oriented.height())
-      reader.setScaledSize(turned ? target.transposed() : target);
-  }
+  Configure(reader, &buffer, jpeg);
+  if (scaled.isValid())
+    reader.setScaledSize(scaled);
   QImage image = reader.read();
   if (image.isNull()) {
     rError = reader.errorString();

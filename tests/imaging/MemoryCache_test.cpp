@@ -81,12 +81,39 @@ TEST_F(MemoryCacheTest, GetReturnsDataAndCountsHitsEvenOnStubs) {
   Put("a.jpg", 100);
   void *data = nullptr;
   int32_t size = 0;
-  ASSERT_TRUE(CacheGet(fId, "A.JPG", data, size)); // keys fold case
+  ASSERT_TRUE(CacheGet(fId, "a.jpg", data, size));
   EXPECT_EQ(size, 100);
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(static_cast<const char *>(data)[0], 'x');
   EXPECT_EQ(Hits("a.jpg"), 2);
   EXPECT_FALSE(Get("missing"));
+}
+
+TEST_F(MemoryCacheTest, KeysCompareByTheCachesRule) {
+  const struct {
+    tKeyRuleE rule;
+    const char *other;
+    bool found;
+  } cases[] = {
+      {tKeyRuleE::eFoldCase, "PHOTOS/A.JPG", true},
+      {tKeyRuleE::eFoldCase, " photos/a.jpg ", true},
+      {tKeyRuleE::eFilePath, "PHOTOS/A.JPG", !kFilePathsCaseSensitive},
+      {tKeyRuleE::eFilePath, " photos/a.jpg ", !kFilePathsCaseSensitive},
+      {tKeyRuleE::eFilePath, "photos/a.jpg", true},
+  };
+  int serial = 0;
+  for (const auto &c : cases) {
+    tCacheInfoR info = tImageCacheC::Settings(QString("test.rule.%1").arg(++serial));
+    info.Keys = c.rule;
+    const int32_t id = RegisterCache(info);
+    const char data[] = "x";
+    CachePut(id, "photos/a.jpg", data, 1);
+    void *got = nullptr;
+    int32_t size = 0;
+    EXPECT_EQ(CacheGet(id, c.other, got, size), c.found) << c.other;
+    UnregisterCache(id);
+  }
+  EXPECT_EQ(tImageCacheC::Settings("x").Keys, tKeyRuleE::eFilePath);
 }
 
 TEST_F(MemoryCacheTest, ReachingTwoHundredBitmapsTrimsToAHundredLowestScoresFirst) {

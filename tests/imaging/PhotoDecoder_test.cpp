@@ -3,10 +3,18 @@
 #include "imaging/PhotoBox.h"
 #include "imaging/PhotoDecoder.h"
 
+#include <QDir>
+
 #include <QTemporaryDir>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testphotos;
+using namespace std::chrono_literals;
 
 namespace {
 class PhotoDecoderTest : public ::testing::Test {
@@ -71,9 +79,75 @@ TEST_F(PhotoDecoderTest, SmallPhotosAndOtherFormatsComeAtTheirOwnSize) {
   EXPECT_EQ(Decode("small.JPG").size(), QSize(400, 300));
   ASSERT_TRUE(MakePicture(320, 200).save(Path("pic.png")));
   EXPECT_EQ(Decode("pic.png").size(), QSize(320, 200));
-  // A JPEG under another extension goes through the general readers.
-  ASSERT_TRUE(WriteJpeg(Path("photo.img"), 64, 48));
-  EXPECT_EQ(Decode("photo.img").size(), QSize(64, 48));
+}
+
+TEST_F(PhotoDecoderTest, TheContentChoosesTheDecoderNotTheName) {
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    MakePicture(320, 200).save(&buffer, "png");
+  }
+  const QByteArray jpeg = EncodeJpeg(MakePicture(3000, 2000));
+  // A few kilobytes that claim a picture of the largest allowed size.
+  const QByteArray claim = WithFrameSize(EncodeJpeg(MakePicture(640, 480)), 10000, 10000);
+  const struct {
+    const char *name;
+    QByteArray bytes;
+    QSize size; // invalid: refused
+  } cases[] = {
+      // JPEGs under other names are decoded reduced all the same.
+      {"jpeg.png", jpeg, FitPhotoBox({3000, 2000})},
+      {"jpeg.img", jpeg, FitPhotoBox({3000, 2000})},
+      {"jpeg", jpeg, FitPhotoBox({3000, 2000})},
+      {"claim.png", claim, QSize(768, 768)},
+      {"cut-jpeg.png", jpeg.left(jpeg.size() / 2), QSize()}, // the JPEG checks apply
+      {"png.jpg", png, QSize(320, 200)},
+  };
+  for (const auto &c : cases) {
+    ASSERT_TRUE(WriteFile(Path(c.name), c.bytes));
+    const QImage image = Decode(c.name);
+    EXPECT_EQ(image.isNull() ? QSize() : image.size(), c.size)
+        << c.name << ": " << fError.toStdString();
+    EXPECT_EQ(fError.isEmpty(), c.size.isValid()) << c.name;
+  }
+}
+
+TEST_F(PhotoDecoderTest, ReadsOnlyRegularFilesOfBoundedSize) {
+  ASSERT_EQ(mkfifo(QFile::encodeName(Path("pipe.jpg")).constData(), 0600), 0);
+  ASSERT_TRUE(QDir(fDir.path()).mkdir("folder.jpg"));
+  {
+    // Sparse: its size costs no disk.
+    QFile big(Path("big.png"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(kMaxPhotoFileBytes + 1));
+  }
+  const struct {
+    QString path;
+    const char *reason;
+  } cases[] = {
+      {Path("pipe.jpg"), "not a regular file"}, // no writer: an open would wait for one
+      {"/dev/zero", "not a regular file"},      // a read would never end
+      {Path("folder.jpg"), "not a regular file"},
+      {Path("big.png"), "too large"},
+  };
+  for (const auto &c : cases) {
+    auto decoding = std::async(std::launch::async, [&] {
+      QString error;
+      const QImage image = DecodePhoto(c.path, {}, error);
+      return std::pair(image.isNull(), error);
+    });
+    if (decoding.wait_for(20s) != std::future_status::ready) {
+      // Lets a reader blocked on the pipe go, so that the test can end.
+      const int fd = ::open(QFile::encodeName(Path("pipe.jpg")).constData(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0)
+        ::close(fd);
+      FAIL() << c.path.toStdString() << " still being read after 20 s";
+    }
+    const auto [failed, error] = decoding.get();
+    EXPECT_TRUE(failed) << c.path.toStdString();
+    EXPECT_TRUE(error.contains(c.reason)) << c.path.toStdString() << ": " << error.toStdString();
+  }
 }
 
 TEST_F(PhotoDecoderTest, BadInputFailsWithAReason) {
@@ -93,7 +167,6 @@ TEST_F(PhotoDecoderTest, BadInputFailsWithAReason) {
       {"truncated.jpg", jpeg.left(jpeg.size() / 2)},
       {"header-only.jpg", jpeg.left(200)},
       {"text.jpg", QByteArray("this is not a picture\n")},
-      {"png-inside.jpg", png}, // .jpg is read as JPEG only
       {"noise.xyz", QByteArray(5000, '\x5A')},
       {"bomb.jpg", WithFrameSize(jpeg, 20000, 20000)},
       {"truncated.png", png.left(png.size() / 2)},
