@@ -2,6 +2,9 @@
 // through COM (the DLL must be registered), loaded with real WAV and MP3
 // files, every IAsyncReader method called directly, and then pulled by the
 // system's own WAVE parser and MPEG-1 splitter in a running filter graph.
+// The flush with requests still queued runs on the same reader and pin code
+// built into this program over a stream whose read the test holds: through
+// the DLL a request may already be read (or half way) when the flush starts.
 //
 // usage: filter_wine_test <dll> <wav> <mp3> <missing file> <4 GiB file>
 // Prints one line per check and then "N passed, N failed".
@@ -11,9 +14,17 @@
 #include <dshow.h>
 #include <qedit.h>
 
+#include "AsyncReader.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // In libstrmiids, declared by no header.
@@ -442,25 +453,10 @@ void TestAsyncReader(const wchar_t *rWav) {
   hr = reader->SyncReadAligned(samples[1]);
   Check(hr == S_OK && SampleHolds(samples[1], file, 2000, 1000), "SyncReadAligned", hr);
 
-  // A flush with requests queued: all come back, nothing new is taken.
-  for (int i = 0; i < 3; ++i) {
-    start = i * 1000 * kUnits;
-    stop = (i + 1) * 1000 * kUnits;
-    samples[i]->SetTime(&start, &stop);
-    reader->Request(samples[i], i);
-  }
+  // A flush with nothing queued (the queued case: TestFlushWithQueuedRequests).
   Check(reader->BeginFlush() == S_OK, "BeginFlush");
   Check(reader->Request(samples[0], 9) == VFW_E_WRONG_STATE,
         "Request while flushing: VFW_E_WRONG_STATE");
-  int returned = 0;
-  bool resultsFit = true;
-  for (int i = 0; i < 3; ++i) {
-    hr = reader->WaitForNext(1000, &got, &user);
-    if (got == samples[i])
-      ++returned;
-    resultsFit = resultsFit && (hr == S_OK || hr == VFW_E_TIMEOUT);
-  }
-  Check(returned == 3 && resultsFit, "queued requests come back during the flush, in order");
   hr = reader->WaitForNext(1000, &got, &user);
   Check(hr == VFW_E_WRONG_STATE && got == nullptr,
         "WaitForNext while flushing with nothing left: VFW_E_WRONG_STATE", hr);
@@ -481,6 +477,155 @@ void TestAsyncReader(const wchar_t *rWav) {
   SafeRelease(pin);
   SafeRelease(source);
   SafeRelease(filter);
+}
+
+// ---- a flush with requests queued behind a read in progress
+
+// A byte stream whose read at one position waits until the test releases it,
+// so that a request stays "being read" on the queue's worker while others
+// queue up behind it. Its size needs no stream lock, so the pin still takes
+// requests while that read holds the lock.
+class tHeldStreamC : public TBCAsyncStream {
+public:
+  tHeldStreamC(std::vector<BYTE> rData, std::int64_t rHeldPosition)
+      : fData(std::move(rData)), fHeldPosition(rHeldPosition) {}
+
+  HRESULT SetPosition(std::int64_t rPosition) override {
+    if (rPosition < 0 || rPosition > static_cast<std::int64_t>(fData.size()))
+      return S_FALSE;
+    fPosition = rPosition;
+    return S_OK;
+  }
+  HRESULT ReadData(std::uint8_t *rBuffer, std::int32_t rBytesToRead, std::int32_t *rBytesRead,
+                   bool) override {
+    if (fPosition == fHeldPosition) {
+      std::unique_lock lock(fGateLock);
+      fHeld = true;
+      fGateChanged.notify_all();
+      fGateChanged.wait(lock, [this] { return fReleased; });
+    }
+    const std::int64_t n =
+        std::min<std::int64_t>(rBytesToRead, static_cast<std::int64_t>(fData.size()) - fPosition);
+    std::memcpy(rBuffer, fData.data() + fPosition, static_cast<size_t>(n));
+    fPosition += n;
+    *rBytesRead = static_cast<std::int32_t>(n);
+    return S_OK;
+  }
+  std::int64_t QuerySize(std::int64_t *rAvailable) override {
+    *rAvailable = static_cast<std::int64_t>(fData.size());
+    return *rAvailable;
+  }
+  std::int32_t RequiredAlignment() override { return 1; }
+  void LockStream() override { fLock.lock(); }
+  void UnlockStream() override { fLock.unlock(); }
+
+  bool WaitUntilHeld(std::chrono::milliseconds rTimeout) {
+    std::unique_lock lock(fGateLock);
+    return fGateChanged.wait_for(lock, rTimeout, [this] { return fHeld; });
+  }
+  void Release() {
+    std::lock_guard lock(fGateLock);
+    fReleased = true;
+    fGateChanged.notify_all();
+  }
+
+private:
+  std::vector<BYTE> fData;
+  std::int64_t fHeldPosition;
+  std::int64_t fPosition = 0; // under the stream lock
+  std::recursive_mutex fLock;
+  std::mutex fGateLock;
+  std::condition_variable fGateChanged;
+  bool fHeld = false, fReleased = false;
+};
+
+// The filter's reader and pin over a stream of the test's.
+class tTestReaderC : public tessmara::TBCAsyncReader {
+public:
+  explicit tTestReaderC(TBCAsyncStream *rStream)
+      : TBCAsyncReader(CLSID_TessmaraStreaming, nullptr, rStream) {}
+  ~tTestReaderC() override { ShutDownReads(); }
+  bool Flushing() { return fIo.IsFlushing(); }
+};
+
+void TestFlushWithQueuedRequests(const wchar_t *rWav) {
+  const std::vector<BYTE> file = ReadFileBytes(rWav);
+  constexpr LONGLONG kHeldAt = 4000;
+  if (!Check(file.size() > kHeldAt + 1000, "held flush: the WAV is large enough"))
+    return;
+  tHeldStreamC stream(file, kHeldAt);
+  auto *filter = new tTestReaderC(&stream);
+  filter->NonDelegatingAddRef();
+  IAsyncReader *reader = nullptr;
+  filter->GetPin(0)->QueryInterface(IID_IAsyncReader, reinterpret_cast<void **>(&reader));
+  ALLOCATOR_PROPERTIES props{5, 1000, 1, 0};
+  IMemAllocator *allocator = nullptr;
+  HRESULT hr = reader->RequestAllocator(nullptr, &props, &allocator);
+  if (!Check(SUCCEEDED(hr) && allocator, "held flush: an allocator", hr)) {
+    SafeRelease(reader);
+    filter->NonDelegatingRelease();
+    return;
+  }
+  allocator->Commit();
+
+  // The held request is being read; the next three are still queued.
+  IMediaSample *held = GetSample(allocator, kHeldAt, 1000);
+  reader->Request(held, 99);
+  Check(stream.WaitUntilHeld(std::chrono::seconds(20)), "held flush: the worker holds a read");
+  IMediaSample *queued[3] = {};
+  bool requested = true;
+  for (int i = 0; i < 3; ++i) {
+    queued[i] = GetSample(allocator, i * 1000, 1000);
+    requested = requested && reader->Request(queued[i], i) == S_OK;
+  }
+  Check(requested, "held flush: three requests queued behind it");
+
+  // The flush waits for the read in progress; it is released only once the
+  // flush has begun, so nothing queued can have been read.
+  auto flush = std::async(std::launch::async, [reader] { return reader->BeginFlush(); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!filter->Flushing() && std::chrono::steady_clock::now() < deadline)
+    Sleep(1);
+  IMediaSample *extra = GetSample(allocator, 0, 100);
+  hr = reader->Request(extra, 9);
+  Check(hr == VFW_E_WRONG_STATE, "Request while the flush waits: VFW_E_WRONG_STATE", hr);
+  Check(flush.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout,
+        "BeginFlush waits for the read in progress");
+  stream.Release();
+  Check(flush.get() == S_OK, "BeginFlush returns once that read is done");
+
+  // Unread requests first, in the order they were made, then the held one.
+  bool inOrder = true;
+  HRESULT firstWrong = S_OK;
+  for (int i = 0; i < 3; ++i) {
+    IMediaSample *got = nullptr;
+    DWORD_PTR user = 0;
+    hr = reader->WaitForNext(1000, &got, &user);
+    if (hr != VFW_E_TIMEOUT || got != queued[i] || user != static_cast<DWORD_PTR>(i)) {
+      inOrder = false;
+      firstWrong = firstWrong == S_OK ? hr : firstWrong;
+    }
+  }
+  Check(inOrder, "queued requests come back during the flush, in order, unread (VFW_E_TIMEOUT)",
+        firstWrong);
+  IMediaSample *got = nullptr;
+  DWORD_PTR user = 0;
+  hr = reader->WaitForNext(1000, &got, &user);
+  Check(hr == S_OK && got == held && user == 99 && SampleHolds(held, file, kHeldAt, 1000),
+        "... then the request that was being read, with its bytes", hr);
+  hr = reader->WaitForNext(1000, &got, &user);
+  Check(hr == VFW_E_WRONG_STATE && got == nullptr,
+        "... then nothing: VFW_E_WRONG_STATE while flushing", hr);
+  Check(reader->EndFlush() == S_OK, "EndFlush after the held flush");
+
+  for (IMediaSample *sample : queued)
+    SafeRelease(sample);
+  SafeRelease(held);
+  SafeRelease(extra);
+  allocator->Decommit();
+  SafeRelease(allocator);
+  SafeRelease(reader);
+  filter->NonDelegatingRelease();
 }
 
 // ---- real graphs
@@ -655,6 +800,7 @@ int wmain(int argc, wchar_t **argv) {
   TestAggregation();
   TestFilterAndLoad(argv[2], argv[4], argv[5]);
   TestAsyncReader(argv[2]);
+  TestFlushWithQueuedRequests(argv[2]);
   TestGraphs(argv[2], argv[3]);
   CoUninitialize();
   std::printf("%d passed, %d failed\n", gPassed, gFailed);
