@@ -226,15 +226,14 @@ TEST(ShapeTransition, RegisteredTransitionsFollowTheirTypeNamesIgnoringCase) {
 } // namespace
 
 namespace {
-TEST(ShapeTransitionProducer, OddSizesAndTinyScalesGiveWholeFrames) {
-  for (const QSize size : {QSize(1, 1), QSize(7, 5), QSize(361, 271), QSize(800, 600)})
-    for (int shape : {0, 4, 250})
-      for (int direction : {0, 1}) {
-        const auto p = Shape(shape, direction, size.width(), size.height());
-        for (int t : {-5, 0, 1, 2, 40, 750, 1499, 1500, 1700}) {
-          const QImage img = FrameOf(p, t);
-          ASSERT_EQ(img.size(), size) << t;
-        }
-      }
+// Odd sizes for every kind and preset: Transitions_test. A shape number no
+// preset gives (from a hand-edited project) still draws whole frames.
+TEST(ShapeTransitionProducer, ShapeNumberBeyondTheMasksGivesWholeFrames) {
+  for (const QSize size : {QSize(1, 1), QSize(7, 5), QSize(800, 600)})
+    for (int direction : {0, 1}) {
+      const auto p = Shape(250, direction, size.width(), size.height());
+      for (int t : {-5, 0, 1, 750, 1499, 1500, 1700})
+        ASSERT_EQ(FrameOf(p, t).size(), size) << t;
+    }
 }
 } // namespace

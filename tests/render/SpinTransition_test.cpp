@@ -217,7 +217,9 @@ TEST(SpinTransition, WritesAndReadsItsSettings) {
 } // namespace
 
 namespace {
-TEST(SpinTransitionProducer, OddSizesAndTinyScalesGiveWholeFrames) {
+// Odd sizes for every kind and preset: Transitions_test. The zooms and
+// directions no preset gives (a project's own settings) at odd sizes here.
+TEST(SpinTransitionProducer, EverySettingGivesWholeFramesAtOddSizes) {
   for (const QSize size : {QSize(1, 1), QSize(3, 2), QSize(63, 47)})
     for (int zoom : {0, 1})
       for (int direction : {0, 1, 2}) {
@@ -228,11 +230,8 @@ TEST(SpinTransitionProducer, OddSizesAndTinyScalesGiveWholeFrames) {
             0, 1000, size.width(), size.height(),
             std::make_shared<tGradientProducerC>(size.width(), size.height()),
             std::make_shared<tQuadrantProducerC>(size.width(), size.height()), true);
-        for (int t : {-5, 0, 1, 3, 17, 333, 500, 998, 999, 1000, 1200}) {
-          QImage img;
-          p->GetFrame(t, img);
-          ASSERT_EQ(img.size(), size) << t;
-        }
+        for (int t : {-5, 0, 1, 3, 500, 999, 1000, 1200})
+          ASSERT_EQ(FrameOf(p, t).size(), size) << t;
       }
 }
 } // namespace
