@@ -36,10 +36,6 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-// The CLI's project loader (photos into the cache, music into the buffer)
-// is not in a library; the benchmark compiles it in.
-#include "../src/cli/ProjectLoading.cpp"
-
 namespace {
 
 constexpr int cPhotos = 20, cSeconds = 60, cRate = 44100, cPhotoMs = 3000, cRuns = 3;

@@ -9,34 +9,86 @@ function(vantorel_layer NAME DIR)
   target_compile_options(${NAME} PRIVATE -Wall -Wextra)
 endfunction()
 
-# One test executable per *_test.cpp file; gtest cases become ctest entries.
-function(vantorel_tests DIR)
-  cmake_parse_arguments(T "" "LABEL" "LINKS" ${ARGN})
-  # Sanitizer trees build only some folders' tests.
-  if(VANTOREL_TEST_LABELS AND NOT T_LABEL IN_LIST VANTOREL_TEST_LABELS)
-    return()
+# Sets OUT to the labels of test file NAME (without extension) of a folder
+# labelled LABEL: LABEL, plus "threaded" when NAME is among the remaining
+# arguments. OUT is empty when this tree does not build the test (sanitizer
+# trees build only the labels in VANTOREL_TEST_LABELS).
+function(vantorel_test_labels OUT NAME LABEL)
+  set(_labels ${LABEL})
+  if(NAME IN_LIST ARGN)
+    list(APPEND _labels threaded)
   endif()
+  if(VANTOREL_TEST_LABELS)
+    set(_wanted FALSE)
+    foreach(_l ${_labels})
+      if(_l IN_LIST VANTOREL_TEST_LABELS)
+        set(_wanted TRUE)
+      endif()
+    endforeach()
+    if(NOT _wanted)
+      set(_labels "")
+    endif()
+  endif()
+  set(${OUT} "${_labels}" PARENT_SCOPE)
+endfunction()
+
+# Adds test executable EXE to tests_<label> for each label (the sanitizer
+# runs build only these) and makes its gtest cases ctest entries with those
+# labels; further arguments are more test properties.
+function(vantorel_add_test EXE LABELS)
+  foreach(_l ${LABELS})
+    if(NOT TARGET tests_${_l})
+      add_custom_target(tests_${_l})
+    endif()
+    add_dependencies(tests_${_l} ${EXE})
+  endforeach()
+  string(REPLACE ";" "\\;" _label_list "${LABELS}")
+  gtest_discover_tests(${EXE}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${_label_list}" ${ARGN}
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# One test executable per *_test.cpp file; gtest cases become ctest entries
+# labelled with the folder's label, plus "threaded" for the files named in
+# VANTOREL_THREADED_TESTS (the ThreadSanitizer run picks that label). A
+# folder's support/*.cpp become one library its tests share; every test links
+# vantorel_test_support (the shared main() and helpers). DEPENDS: targets the
+# tests run (built first, so a test never runs a stale one).
+function(vantorel_tests DIR)
+  cmake_parse_arguments(T "" "LABEL" "LINKS;DEPENDS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS ${DIR}/*_test.cpp)
   file(GLOB _support CONFIGURE_DEPENDS ${DIR}/support/*.cpp)
-  # tests_<label>: builds every test of the folder (the sanitizer runs build
-  # only these).
-  if(NOT TARGET tests_${T_LABEL})
-    add_custom_target(tests_${T_LABEL})
-  endif()
   foreach(_t ${_tests})
     get_filename_component(_n ${_t} NAME_WE)
+    vantorel_test_labels(_labels ${_n} ${T_LABEL} ${VANTOREL_THREADED_TESTS})
+    if(NOT _labels)
+      continue()
+    endif()
+    set(_folder_support)
+    if(_support)
+      set(_folder_support ${T_LABEL}_test_support)
+      if(NOT TARGET ${_folder_support})
+        add_library(${_folder_support} STATIC ${_support})
+        target_link_libraries(${_folder_support} PUBLIC ${T_LINKS} vantorel_test_support)
+        target_include_directories(${_folder_support} PUBLIC ${CMAKE_SOURCE_DIR}/tests ${DIR})
+        vantorel_test_definitions(${_folder_support})
+      endif()
+    endif()
     set(_exe ${T_LABEL}_${_n})
-    add_executable(${_exe} ${_t} ${_support})
-    add_dependencies(tests_${T_LABEL} ${_exe})
-    target_link_libraries(${_exe} PRIVATE ${T_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
+    add_executable(${_exe} ${_t})
+    if(T_DEPENDS)
+      add_dependencies(${_exe} ${T_DEPENDS})
+    endif()
+    target_link_libraries(${_exe} PRIVATE ${_folder_support} ${T_LINKS} vantorel_test_support)
     target_include_directories(${_exe} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${DIR})
-    target_compile_definitions(${_exe} PRIVATE
-      VANTOREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      VANTOREL_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    gtest_discover_tests(${_exe}
-      DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS ${T_LABEL}
-                 ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-      DISCOVERY_TIMEOUT 60)
+    vantorel_test_definitions(${_exe})
+    vantorel_add_test(${_exe} "${_labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()
+endfunction()
+
+function(vantorel_test_definitions TARGET)
+  target_compile_definitions(${TARGET} PRIVATE
+    VANTOREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    VANTOREL_BINARY_DIR="${CMAKE_BINARY_DIR}")
 endfunction()

@@ -4,7 +4,6 @@
 #include "support/CliRunner.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -19,14 +18,6 @@
 namespace {
 class CliContent : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "cli-tests";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-      new QCoreApplication(argc, argv);
-  }
-
   void SetUp() override {
     ASSERT_TRUE(fDir.isValid());
     WriteWav(Path("music.wav"), 44100, 2, 8);

@@ -3,7 +3,6 @@
 
 #include "support/CliRunner.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -17,13 +16,6 @@
 namespace {
 class MediaCli : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "media-cli-tests";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-      new QCoreApplication(argc, argv);
-  }
   void SetUp() override { ASSERT_TRUE(QDir(fDir.path()).mkpath("home/metadata")); }
 
   QString path(const QString &rName) const { return fDir.filePath(rName); }

@@ -3,7 +3,6 @@
 
 #include "support/CliRunner.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -79,14 +78,6 @@ const QByteArray kProject = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n
 
 class ProjectCli : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "project-cli-tests";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-      new QCoreApplication(argc, argv);
-  }
-
   void SetUp() override {
     ASSERT_TRUE(fDir.isValid());
     QDir().mkpath(Path("Work"));

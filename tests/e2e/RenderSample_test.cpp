@@ -2,9 +2,9 @@
 // the written files. Short ranges keep it quick.
 
 #include "output/Encoder.h"
-#include "output/support/MediaProbe.h"
-#include "output/support/VideoPictures.h"
 #include "support/CliRunner.h"
+#include "support/MediaProbe.h"
+#include "support/VideoPictures.h"
 
 #include <QDir>
 #include <QFileInfo>

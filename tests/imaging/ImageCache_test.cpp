@@ -1,4 +1,3 @@
-#include "QtTestApp.h"
 #include "TestPhotos.h"
 #include "imaging/ImageCache.h"
 #include "imaging/MemoryCache.h"

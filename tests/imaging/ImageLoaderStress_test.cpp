@@ -1,13 +1,13 @@
 // Many photos over the ten workers while the window thread clears and
 // cancels: run under ThreadSanitizer too.
 
-#include "QtTestApp.h"
 #include "TestPhotos.h"
-#include "project/Event.h"
-#include "project/Project.h"
 #include "imaging/ImageCache.h"
 #include "imaging/ImageLoader.h"
 #include "imaging/PhotoBox.h"
+#include "project/Event.h"
+#include "project/Project.h"
+#include "support/TestApp.h"
 
 #include <QTemporaryDir>
 #include <atomic>

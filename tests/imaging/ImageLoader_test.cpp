@@ -1,6 +1,6 @@
-#include "QtTestApp.h"
 #include "TestPhotos.h"
 #include "imaging/ImageLoader.h"
+#include "support/TestApp.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

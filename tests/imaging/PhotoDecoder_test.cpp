@@ -1,4 +1,3 @@
-#include "QtTestApp.h"
 #include "TestPhotos.h"
 #include "imaging/PhotoBox.h"
 #include "imaging/PhotoDecoder.h"

@@ -1,7 +1,6 @@
 // The project's event list, its values on creation and after Clear, and the
 // kinds an event owns.
 
-#include "imaging/QtTestApp.h"
 #include "project/Event.h"
 #include "project/Project.h"
 

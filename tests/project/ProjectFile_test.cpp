@@ -15,7 +15,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,18 +29,10 @@ namespace {
 class tEnvironmentC : public ::testing::Environment {
 public:
   void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("VANTOREL_HOME", fHome.path().toUtf8());
-    static int argc = 1;
-    static char name[] = "ProjectFile_test";
-    static char *argv[] = {name, nullptr};
-    fApp = std::make_unique<QGuiApplication>(argc, argv);
     registerBuiltinKinds();
   }
-  void TearDown() override { fApp.reset(); }
   QTemporaryDir fHome;
-  std::unique_ptr<QGuiApplication> fApp;
 };
 const auto *gEnvironment = ::testing::AddGlobalTestEnvironment(new tEnvironmentC);
 

@@ -2,10 +2,10 @@
 // loading picture, rotation and photos that fail.
 
 #include "imaging/ImageCache.h"
-#include "imaging/QtTestApp.h"
 #include "imaging/TestPhotos.h"
 #include "project/Event.h"
 #include "project/Project.h"
+#include "support/TestApp.h"
 
 #include <QElapsedTimer>
 #include <QSet>

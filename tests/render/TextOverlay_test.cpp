@@ -5,30 +5,11 @@
 
 #include <QDomDocument>
 #include <QFontInfo>
-#include <QGuiApplication>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Fonts need a GUI application; the offscreen platform keeps it headless.
-class tGuiEnvironmentC : public ::testing::Environment {
-public:
-  void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "TextOverlay_test";
-    static char *argv[] = {name, nullptr};
-    fApp = std::make_unique<QGuiApplication>(argc, argv);
-  }
-  void TearDown() override { fApp.reset(); }
-
-private:
-  std::unique_ptr<QGuiApplication> fApp;
-};
-const auto *const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new tGuiEnvironmentC);
 
 std::shared_ptr<const tTextOverlayProducerC> Caption(QRgb rUnder, int rW, int rH, int rPosition,
                                                      int rSize, const QString &rText) {

@@ -20,7 +20,7 @@ void StartCli(QProcess &rProcess, const QStringList &rArgs, const QString &rHome
       env.insert(it.key(), it.value());
   }
   rProcess.setProcessEnvironment(env);
-  rProcess.start(VANTOREL_BINARY_DIR "/src/vantorel-cli", rArgs);
+  rProcess.start(VANTOREL_CLI, rArgs);
 }
 
 tCliRunR RunCli(const QStringList &rArgs, const QString &rHome,

@@ -20,13 +20,8 @@
 #endif
 
 void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "media_test";
-  static char *argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) {
-    new QCoreApplication(argc, argv);
-    ShowDecoderMessages(false);
-  }
+  static const bool quiet = (ShowDecoderMessages(false), true);
+  Q_UNUSED(quiet);
 }
 
 tTempHomeC::tTempHomeC()

@@ -1,6 +1,5 @@
 #pragma once
-// Shared by the media tests: an application object for event loops, a
-// temporary program folder, WAV writing and FFmpeg's command line.
+// Shared by the media tests: a temporary program folder, WAV writing and FFmpeg's command line.
 
 #include <QByteArray>
 #include <QString>
@@ -9,8 +8,9 @@
 
 class tSoundBufferC;
 
-// Creates the application object once (the loader's completion runs
-// through its event loop).
+// Readies the media tests once: the application object (whose event loop
+// the loader's completion runs through) comes from the shared test main();
+// this only quiets the decoder's own messages.
 void EnsureApp();
 
 // A temporary folder set as the program's folder for the life of the

@@ -10,27 +10,14 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
 
-// Text rendering and the project's timers need an application object.
-inline void EnsureTestApplication() {
-  if (QCoreApplication::instance())
-    return;
-  static int argc = 1;
-  static char name[] = "vantorel-tests";
-  static char *argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  new QGuiApplication(argc, argv); // lives for the whole test run
-}
-
 class tProjectFixtureC {
 public:
   explicit tProjectFixtureC(int rSampleRate = 8000, int rChannels = 2, int rSeconds = 12)
-      : fSound((EnsureTestApplication(), rSampleRate), rChannels, 16, rSampleRate * rSeconds) {
+      : fSound(rSampleRate, rChannels, 16, rSampleRate * rSeconds) {
     registerBuiltinKinds();
     fProject.fSoundBuffer = fSound.Buffer();
     fProject.fFadeIn = false;

@@ -1,0 +1,15 @@
+// The main() of every test program: text, pictures, timers and queued calls
+// need an application object, made here once for the whole run so that no
+// test makes its own. Offscreen, so that no display is needed.
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
