@@ -42,11 +42,18 @@ function(vantorel_add_test EXE LABELS)
     endif()
     add_dependencies(tests_${_l} ${EXE})
   endforeach()
-  string(REPLACE ";" "\\;" _label_list "${LABELS}")
-  gtest_discover_tests(${EXE}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${_label_list}" ${ARGN}
-    DISCOVERY_TIMEOUT 60)
+  set(_properties)
+  if(ARGN)
+    set(_properties PROPERTIES ${ARGN})
+  endif()
+  gtest_discover_tests(${EXE} DISCOVERY_MODE PRE_TEST ${_properties} DISCOVERY_TIMEOUT 60)
+  # The labels are set once the cases are discovered: gtest_discover_tests'
+  # PROPERTIES would flatten a list of them.
+  set(_script ${CMAKE_CURRENT_BINARY_DIR}/${EXE}_labels.cmake)
+  file(WRITE ${_script} "if(${EXE}_TESTS)\n"
+    "  set_tests_properties(\${${EXE}_TESTS} PROPERTIES LABELS \"${LABELS}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
 endfunction()
 
 # One test executable per *_test.cpp file; gtest cases become ctest entries
