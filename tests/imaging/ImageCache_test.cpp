@@ -3,6 +3,7 @@
 #include "imaging/MemoryCache.h"
 #include "project/Event.h"
 #include "project/Project.h"
+#include "support/TestApp.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
