@@ -144,15 +144,25 @@ void tProjectC::InsertEvents(std::vector<std::unique_ptr<tEventC>> rEvents) {
     refused = fEvents.AddAll(std::move(entries));
   }
   std::sort(refused.begin(), refused.end());
+  // As queueOrMarkLoaded for each, but the all-loaded check runs once: per
+  // event it would be a pass over every event.
+  bool anyCached = false;
   for (auto &event : rEvents) {
     tEventC *e = event.release();
     if (!e)
       continue;
-    if (std::binary_search(refused.begin(), refused.end(), e))
+    if (std::binary_search(refused.begin(), refused.end(), e)) {
       delete e;
-    else
-      queueOrMarkLoaded(e);
+    } else if (!fImageCache->Contains(e->fFileName)) {
+      RequestPhoto(e->fFileName);
+    } else {
+      std::lock_guard guard(fLock);
+      e->fLoaded = true;
+      anyCached = true;
+    }
   }
+  if (anyCached && AllLoaded())
+    emit OnEmptyQueue(this);
 }
 
 void tProjectC::RemoveEvent(int rTime) {
