@@ -1,6 +1,7 @@
 #include "render/content/BuildContent.h"
 #include "render/content/Content.h"
 #include "render/content/ContentMediaProvider.h"
+#include "render/kinds/KenBurnsEffect.h"
 #include "render/producers/FadeSound.h"
 #include "render/producers/StaticFrame.h"
 #include "support/ProjectFixture.h"
@@ -276,4 +277,37 @@ TEST_F(ContentBuild, ADissolveAfterAShortPhotoIsACut) {
   EXPECT_NEAR(qGreen(mid), (qGreen(cGreen) + qGreen(cBlue)) / 2, 4);
   EXPECT_TRUE(Near(CentreAt(provider, 1650), cBlue));
   EXPECT_TRUE(Near(CentreAt(provider, 3000), cRed));
+}
+
+// The content renders from copies of the kinds. A random movement is drawn on
+// the event's own effect first, so every content (and the saved file) shows
+// the same movement rather than a new one each time.
+TEST_F(ContentBuild, ARandomMovementIsDrawnOnceForEveryContent) {
+  tEventC *event = fx.AddPhoto(0, cRed, 800, 600);
+  {
+    // A photo with detail, so that different windows give different frames.
+    QImage photo(800, 600, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+      for (int x = 0; x < photo.width(); ++x)
+        photo.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    ASSERT_TRUE(photo.save(event->fFileName, "JPG", 95));
+  }
+  auto effect = std::make_unique<tKenBurnsEffectC>(800, 600);
+  effect->SetRandom(true);
+  event->SetEffect(std::move(effect));
+  ASSERT_TRUE(fx.WaitLoaded());
+  const auto *own = static_cast<const tKenBurnsEffectC *>(event->Effect());
+  ASSERT_EQ(own->Descriptor(), nullptr);
+
+  std::vector<QImage> frames;
+  for (int round = 0; round < 3; ++round) {
+    const auto content = BuildContent(project, *fx.fSound.Buffer(), eLarge, 0, 4000);
+    const tContentMediaProviderC provider(*content, QImage());
+    QImage frame;
+    provider.GetFrame(3000, frame);
+    frames.push_back(frame);
+  }
+  ASSERT_NE(own->Descriptor(), nullptr);
+  EXPECT_EQ(frames[1], frames[0]);
+  EXPECT_EQ(frames[2], frames[0]);
 }

@@ -8,6 +8,7 @@
 
 #include <QDomElement>
 #include <QJsonObject>
+#include <QSize>
 #include <QString>
 #include <memory>
 
@@ -44,6 +45,13 @@ public:
 class tEffectC : public tKindC {
 public:
   virtual std::unique_ptr<tEffectC> Clone() const = 0;
+  // Settles what the effect would otherwise decide on its first producer for
+  // a photo of rPhoto's size in a rWidth x rHeight frame (a random movement
+  // is drawn once and then kept and saved), so that a copy made afterwards
+  // renders the same as the effect itself.
+  virtual void Prepare(QSize rPhoto, int rWidth, int rHeight) const {
+    (void)rPhoto, (void)rWidth, (void)rHeight;
+  }
   virtual IFrameProducerP CreateProducer(int rStart, int rStop, int rWidth, int rHeight,
                                          const QImage &rPhoto, bool rFast) const = 0;
 };

@@ -33,8 +33,9 @@ std::unique_ptr<tContentC> BuildContent(const tProjectC &rProject, tSoundBufferC
   auto content = std::make_unique<tContentC>();
   const tVideoFormatR format = VideoFormatFor(rOptions);
   content->SetVideoFormat(format.fRate, format.fWidth, format.fHeight);
-  const tProjectCopyR copy = CopyProject(rProject, rStart, rStop, (rOptions & eNoEffects) == 0);
-  AddFrames(*content, rProject, copy, format, rOptions, rStart, rStop);
+  const tProjectCopyR copy =
+      CopyProject(rProject, rStart, rStop, format, (rOptions & eNoEffects) == 0);
+  AddFrames(*content, copy, format, rOptions, rStart, rStop);
   AddSound(*content, copy, rSoundBuffer, rStart, rStop);
   return content;
 }

@@ -1,7 +1,6 @@
 // The frame side of a content: one producer per photo (its effect and
 // caption), the transitions at the joins, and the fades from and to black.
 
-#include "project/Project.h"
 #include "project/kinds/KindRegistry.h"
 #include "render/content/Content.h"
 #include "render/content/ContentParts.h"
@@ -48,8 +47,8 @@ tMadeR MakeProducer(const tEventCopyR &rEvent, const QImage &rPhoto, int rA, int
 }
 } // namespace
 
-void AddFrames(tContentC &rContent, const tProjectC &rProject, const tProjectCopyR &rCopy,
-               const tVideoFormatR &rFormat, tContentOptions rOptions, int rStart, int rStop) {
+void AddFrames(tContentC &rContent, const tProjectCopyR &rCopy, const tVideoFormatR &rFormat,
+               tContentOptions rOptions, int rStart, int rStop) {
   const bool fast = (rOptions & eFast) != 0;
   const bool noEffects = (rOptions & eNoEffects) != 0;
   const int w = rFormat.fWidth, h = rFormat.fHeight;
@@ -61,9 +60,7 @@ void AddFrames(tContentC &rContent, const tProjectC &rProject, const tProjectCop
   for (const tEventCopyR &event : rCopy.fEvents) {
     const int s = std::max(event.fTime, rStart) - rStart;
     const int e = std::min(event.fNextTime, rStop) - rStart;
-    // Decoding a photo from the compressed cache is the slow part; it needs
-    // no project lock.
-    const QImage photo = rProject.Photo(event.fFileName, event.fTurns);
+    const QImage &photo = event.fPhoto;
 
     tMadeR made;
     if (s == 0 && rCopy.fFadeIn) {

@@ -26,8 +26,7 @@ tVideoFormatR VideoFormatFor(tContentOptions rOptions);
 struct tEventCopyR {
   int fTime = 0;
   int fNextTime = 0; // the next event's time, or the range's stop
-  QString fFileName;
-  int fTurns = 0;
+  QImage fPhoto;     // as the project holds it, turned
   std::shared_ptr<const tEffectC> fEffect;
   std::shared_ptr<const tTransitionC> fTransition;
   std::shared_ptr<const tOverlayC> fOverlay;
@@ -37,12 +36,14 @@ struct tProjectCopyR {
   std::vector<tEventCopyR> fEvents; // only those that overlap the range, in time order
   bool fFadeIn = false, fFadeOut = false;
 };
-// Takes the project's lock for as long as the copying lasts.
-tProjectCopyR CopyProject(const tProjectC &rProject, int rStart, int rStop, bool rWithKinds);
+// Takes the project's lock only to copy: the photos are fetched (decoded from
+// the cache) between its two short holds.
+tProjectCopyR CopyProject(const tProjectC &rProject, int rStart, int rStop,
+                          const tVideoFormatR &rFormat, bool rWithKinds);
 
 // Adds the frame and transition producers of content times 0..rStop - rStart.
-void AddFrames(tContentC &rContent, const tProjectC &rProject, const tProjectCopyR &rCopy,
-               const tVideoFormatR &rFormat, tContentOptions rOptions, int rStart, int rStop);
+void AddFrames(tContentC &rContent, const tProjectCopyR &rCopy, const tVideoFormatR &rFormat,
+               tContentOptions rOptions, int rStart, int rStop);
 
 // Sets the sound format and adds the sound producers (with the fades).
 void AddSound(tContentC &rContent, const tProjectCopyR &rCopy, tSoundBufferC &rSoundBuffer,

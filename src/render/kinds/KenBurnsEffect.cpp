@@ -339,13 +339,17 @@ std::unique_ptr<tEffectC> tKenBurnsEffectC::Clone() const {
   return copy;
 }
 
-IFrameProducerP tKenBurnsEffectC::CreateProducer(int rStart, int rStop, int rWidth, int rHeight,
-                                                 const QImage &rPhoto, bool rFast) const {
-  if (!fDescriptor || (fDescriptorPhoto.isValid() && fDescriptorPhoto != rPhoto.size())) {
+void tKenBurnsEffectC::Prepare(QSize rPhoto, int rWidth, int rHeight) const {
+  if (!fDescriptor || (fDescriptorPhoto.isValid() && fDescriptorPhoto != rPhoto)) {
     fDescriptor = std::make_shared<const tDescriptorC>(
         BuildDescriptor(rPhoto.width(), rPhoto.height(), rWidth, rHeight));
-    fDescriptorPhoto = rPhoto.size();
+    fDescriptorPhoto = rPhoto;
   }
+}
+
+IFrameProducerP tKenBurnsEffectC::CreateProducer(int rStart, int rStop, int rWidth, int rHeight,
+                                                 const QImage &rPhoto, bool rFast) const {
+  Prepare(rPhoto.size(), rWidth, rHeight);
   return std::make_shared<tKenBurnsFrameProducerC>(rPhoto, fDescriptor, rStart, rStop, rWidth,
                                                    rHeight, rFast);
 }

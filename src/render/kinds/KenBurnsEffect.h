@@ -101,6 +101,9 @@ public:
 
   // tEffectC
   std::unique_ptr<tEffectC> Clone() const override;
+  // Builds the descriptor for rPhoto when there is none yet, or when it was
+  // built for a photo of another size.
+  void Prepare(QSize rPhoto, int rWidth, int rHeight) const override;
   // Builds the descriptor from rPhoto and the frame size when there is none
   // yet and keeps it for later producers.
   IFrameProducerP CreateProducer(int rStart, int rStop, int rWidth, int rHeight,
