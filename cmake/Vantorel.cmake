@@ -60,10 +60,16 @@ endfunction()
 # labelled with the folder's label, plus "threaded" for the files named in
 # VANTOREL_THREADED_TESTS (the ThreadSanitizer run picks that label). A
 # folder's support/*.cpp become one library its tests share; every test links
-# vantorel_test_support (the shared main() and helpers). DEPENDS: targets the
-# tests run (built first, so a test never runs a stale one).
+# vantorel_test_support (the helpers) and the shared main(): WIDGETS gives
+# the tests a widget application (QApplication) instead of a GUI one.
+# DEPENDS: targets the tests run (built first, so a test never runs a stale
+# one).
 function(vantorel_tests DIR)
-  cmake_parse_arguments(T "" "LABEL" "LINKS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "WIDGETS" "LABEL" "LINKS;DEPENDS" ${ARGN})
+  set(_main vantorel_test_main)
+  if(T_WIDGETS)
+    set(_main vantorel_test_main_widgets)
+  endif()
   file(GLOB _tests CONFIGURE_DEPENDS ${DIR}/*_test.cpp)
   file(GLOB _support CONFIGURE_DEPENDS ${DIR}/support/*.cpp)
   foreach(_t ${_tests})
@@ -87,7 +93,7 @@ function(vantorel_tests DIR)
     if(T_DEPENDS)
       add_dependencies(${_exe} ${T_DEPENDS})
     endif()
-    target_link_libraries(${_exe} PRIVATE ${_folder_support} ${T_LINKS} vantorel_test_support)
+    target_link_libraries(${_exe} PRIVATE ${_folder_support} ${T_LINKS} vantorel_test_support ${_main})
     target_include_directories(${_exe} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${DIR})
     vantorel_test_definitions(${_exe})
     vantorel_add_test(${_exe} "${_labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -1,9 +1,16 @@
 // The main() of every test program: text, pictures, timers and queued calls
 // need an application object, made here once for the whole run so that no
-// test makes its own. Offscreen, so that no display is needed.
+// test makes its own. Offscreen, so that no display is needed. Built twice:
+// the widget tests get a QApplication (VANTOREL_TEST_WIDGETS).
 
 #include <QByteArray>
+#ifdef VANTOREL_TEST_WIDGETS
+#include <QApplication>
+using tTestApplication = QApplication;
+#else
 #include <QGuiApplication>
+using tTestApplication = QGuiApplication;
+#endif
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -16,6 +23,6 @@ int main(int argc, char **argv) {
   QTemporaryDir runtime;
   if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-  QGuiApplication app(argc, argv);
+  tTestApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }
