@@ -18,10 +18,7 @@ tAudioPlayerC::tAudioPlayerC(IMediaProviderP rProvider, std::unique_ptr<ISoundOu
   fThread = std::make_unique<tPlayerThreadC>(*this, fProvider, std::move(rOutput), *fClock);
 }
 
-tAudioPlayerC::~tAudioPlayerC() {
-  fThread->Stop();
-  fThread.reset();
-}
+tAudioPlayerC::~tAudioPlayerC() { fThread->Terminate(); }
 
 void tAudioPlayerC::SetOnStop(tStopHandler rHandler) {
   fOnStop = rHandler;

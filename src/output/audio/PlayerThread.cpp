@@ -20,6 +20,12 @@ tPlayerThreadC::tPlayerThreadC(tAudioPlayerC &rOwner, IMediaProviderP rProvider,
 }
 
 tPlayerThreadC::~tPlayerThreadC() {
+  Terminate();
+  fWindowContext.reset();
+  fOutput.reset();
+}
+
+void tPlayerThreadC::Terminate() {
   fIdle = true;
   {
     std::lock_guard lock(fSignalLock);
@@ -27,9 +33,8 @@ tPlayerThreadC::~tPlayerThreadC() {
     fWake = true;
   }
   fSignal.notify_all();
-  fThread.join();
-  fWindowContext.reset();
-  fOutput.reset();
+  if (fThread.joinable())
+    fThread.join();
 }
 
 int tPlayerThreadC::MsToFrames(int64_t rMs) const {

@@ -21,8 +21,10 @@ public:
   // on the thread that made it.
   tPlayerThreadC(tAudioPlayerC &rOwner, IMediaProviderP rProvider,
                  std::unique_ptr<ISoundOutput> rOutput, const IClock &rClock);
-  // Terminates and waits for the thread; nothing is raised.
   ~tPlayerThreadC();
+  // Ends the thread and waits for it; nothing is raised. The owner calls it
+  // before it lets go of this object, which the thread reaches through it.
+  void Terminate();
 
   void SetOnStop(tAudioPlayerC::tStopHandler rHandler) { fOnStop = std::move(rHandler); }
   void Play(int rFromMs);
