@@ -9,7 +9,6 @@
 #include "support/SyntheticProvider.h"
 #include "support/TestApp.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,16 +71,6 @@ struct tRigR {
     EXPECT_TRUE(pushed == expected);
   }
 };
-
-int ThreadCount() {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly))
-    return -1;
-  for (const QByteArray &line : status.readAll().split('\n'))
-    if (line.startsWith("Threads:"))
-      return line.mid(8).trimmed().toInt();
-  return -1;
-}
 
 } // namespace
 
@@ -207,18 +196,18 @@ TEST(AudioPlayer, ShortOrEmptyReadsEndThePumpCleanly) {
 }
 
 TEST(AudioPlayer, StopThenDestroyRaisesNothingAndLeavesNoThread) {
-  const int threadsBefore = ThreadCount();
+  const int threadsBefore = testapp::ThreadCount();
   tRigR rig(10);
   rig.Make(false);
   rig.fPlayer->Play(0);
   ASSERT_TRUE(testapp::WaitUntil([&] { return rig.Pushed() > 0; }));
-  EXPECT_GT(ThreadCount(), threadsBefore);
+  EXPECT_GT(testapp::ThreadCount(), threadsBefore);
   rig.fPlayer->Stop();
   EXPECT_EQ(rig.fPlayer->Position(), 0);
   rig.fPlayer.reset();
   testapp::ProcessFor(400);
   EXPECT_EQ(rig.fStops, 0);
-  EXPECT_EQ(ThreadCount(), threadsBefore);
+  EXPECT_EQ(testapp::ThreadCount(), threadsBefore);
 }
 
 TEST(AudioPlayer, EndOfSoundOnTheWallClock) {

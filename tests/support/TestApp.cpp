@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 namespace testapp {
@@ -25,6 +26,16 @@ bool WaitUntil(const std::function<bool()> &rDone, int rTimeoutMs) {
     QThread::msleep(2);
   }
   return true;
+}
+
+int ThreadCount() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return -1;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("Threads:"))
+      return line.mid(8).trimmed().toInt();
+  return -1;
 }
 
 } // namespace testapp

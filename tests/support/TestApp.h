@@ -10,4 +10,7 @@ namespace testapp {
 void ProcessFor(int rMs);
 // Runs the event loop until rDone holds; false after rTimeoutMs.
 bool WaitUntil(const std::function<bool()> &rDone, int rTimeoutMs = 20000);
+// The number of threads of this process (Linux; -1 elsewhere): whether a
+// component left a thread behind.
+int ThreadCount();
 } // namespace testapp

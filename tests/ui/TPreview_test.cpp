@@ -9,7 +9,6 @@
 #include "ui/preview/TimeText.h"
 
 #include <QAbstractButton>
-#include <QFile>
 #include <QLabel>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -49,16 +48,6 @@ int StepShown(QWidget *rPicture) {
   const QRgb pixel = rPicture->grab().toImage().pixel(20, 20);
   EXPECT_EQ(qBlue(pixel), 77) << "not a frame of the content";
   return qRed(pixel) | qGreen(pixel) << 8;
-}
-
-int ThreadCount() {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly))
-    return -1;
-  for (const QByteArray &line : status.readAll().split('\n'))
-    if (line.startsWith("Threads:"))
-      return line.mid(8).trimmed().toInt();
-  return -1;
 }
 
 class PreviewTest : public ::testing::Test {
@@ -200,7 +189,7 @@ TEST_F(PreviewTest, EndOfTheSoundShowsPlayAndTheSliderTimeAgain) {
 }
 
 TEST_F(PreviewTest, ClosingWhilePlayingStopsEverything) {
-  const int threadsBefore = ThreadCount();
+  const int threadsBefore = testapp::ThreadCount();
   Open(194000);
   Click(Play());
   testapp::ProcessFor(200);
@@ -210,7 +199,7 @@ TEST_F(PreviewTest, ClosingWhilePlayingStopsEverything) {
   EXPECT_TRUE(fPreview.IsPaused());
   EXPECT_FALSE(FrameTimer()->isActive());
   // The player and its thread are gone.
-  EXPECT_LE(ThreadCount(), threadsBefore);
+  EXPECT_LE(testapp::ThreadCount(), threadsBefore);
   testapp::ProcessFor(300);
 
   // Escape closes it too; a second Open plays again.
