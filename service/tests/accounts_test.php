@@ -1,0 +1,109 @@
+<?php
+// Accounts: registration checks, sign-in, verification, the slowing down of
+// repeated failures, and the tokens every other operation needs.
+
+declare(strict_types=1);
+
+test('guest signs in with the configured password and gets a fresh 256-bit token each time', function () {
+    $a = guestToken();
+    $b = guestToken();
+    check(preg_match('/^[0-9a-f]{64}$/', $a) === 1, "token \"$a\" is not 64 hex digits");
+    check($a !== $b, 'two sign-ins gave the same token');
+    // Only the hash is stored, so a copy of the database holds no usable token.
+    same(null, Env::$db->value('SELECT user_id FROM tokens WHERE token_hash = ?', [$a]), 'token stored in clear');
+    same(false, call('IsVerified', ['auth' => $a]), 'the guest account is verified');
+});
+
+test('bad credentials are refused with one message whether or not the name exists', function () {
+    [$name] = newAccount(false);
+    foreach ([[$name, 'wrong'], ['guest', 'QELMO'], ['nobody-' . bin2hex(random_bytes(3)), 'x'], ['', '']] as [$user, $password]) {
+        faultSays('Invalid user name or password', fn() => login($user, $password), "Login($user)");
+    }
+});
+
+test('an account signs in by display name or e-mail address, in any letter case', function () {
+    [$name, $password] = newAccount(false);
+    foreach ([$name, strtoupper($name), "$name@example.org", strtoupper("$name@EXAMPLE.org")] as $user) {
+        check(strlen(login($user, $password)) === 64, "Login($user) gave no token");
+    }
+});
+
+test('registration refuses malformed addresses, duplicates and empty fields', function () {
+    $name = 'reg-' . bin2hex(random_bytes(3));
+    call('Register', ['email' => "$name@example.org", 'displayname' => $name, 'password' => 'secret']);
+    $cases = [
+        ['plainaddress', 'n1', 'pw', 'valid e-mail'],
+        ['a@', 'n2', 'pw', 'valid e-mail'],
+        ['@example.org', 'n3', 'pw', 'valid e-mail'],
+        ['two@@example.org', 'n4', 'pw', 'valid e-mail'],
+        ['', 'n5', 'pw', 'valid e-mail'],
+        [strtoupper("$name@example.org"), 'other-' . $name, 'pw', 'e-mail address already exists'],
+        ["other-$name@example.org", strtoupper($name), 'pw', 'display name is already taken'],
+        ["x-$name@example.org", '', 'pw', 'display name'],
+        ["y-$name@example.org", str_repeat('n', 41), 'pw', 'display name'],
+        ["z-$name@example.org", "z-$name", '', 'password'],
+        ['guest2@example.org', 'GUEST', 'pw', 'display name is already taken'],
+    ];
+    foreach ($cases as [$email, $display, $password, $says]) {
+        faultSays($says, fn() => call('Register', ['email' => $email, 'displayname' => $display, 'password' => $password]),
+            "Register($email, $display)");
+    }
+    same(1, (int)Env::$db->value('SELECT COUNT(*) FROM users WHERE email_key LIKE ?', ["%$name@example.org"]),
+        'accounts made by the refused registrations');
+});
+
+test('an account is unverified until the admin command verifies it', function () {
+    [$name, $password, $token] = newAccount(false);
+    same(false, call('IsVerified', ['auth' => $token]), 'new account verified');
+    [$status, $output] = vnadmin(['verify', $name]);
+    same(0, $status, "vnadmin verify: $output");
+    same(true, call('IsVerified', ['auth' => $token]), 'verified account');
+    [$status] = vnadmin(['verify', 'no-such-user']);
+    same(2, $status, 'vnadmin verify of an unknown account');
+});
+
+test('repeated failed sign-ins make the name wait, even for the right password, and the wait ends', function () {
+    [$name, $password] = newAccount(false);
+    for ($i = 0; $i < 5; $i++) {
+        faultSays('Invalid user name or password', fn() => login($name, "wrong$i"), "failure $i");
+    }
+    faultSays('Too many failed sign-in attempts', fn() => login($name, $password), 'right password while waiting');
+    faultSays('Too many failed sign-in attempts', fn() => login(strtoupper($name), $password), 'other letter case');
+    // Once the wait has passed, the right password works and clears the count.
+    Env::$db->run('UPDATE login_failures SET last_failure = last_failure - 10 WHERE name_key = ?', [strtolower($name)]);
+    check(strlen(login($name, $password)) === 64, 'no token after the wait');
+    same(null, Env::$db->value('SELECT failures FROM login_failures WHERE name_key = ?', [strtolower($name)]), 'failures kept');
+});
+
+test('failed guest sign-ins never lock the shared guest account', function () {
+    for ($i = 0; $i < 8; $i++) {
+        faultSays('Invalid user name or password', fn() => login('guest', "wrong$i"), "guest failure $i");
+    }
+    check(strlen(guestToken()) === 64, 'guest locked out');
+});
+
+test('every operation but Login, Register and CheckUpdate refuses a missing, unknown or expired token', function () {
+    $token = guestToken();
+    Env::$db->run('UPDATE tokens SET expires_at = ? WHERE token_hash = ?', [time() - 1, hash('sha256', $token)]);
+    $calls = [
+        'IsVerified' => fn($a) => ['auth' => $a],
+        'MusicList' => fn($a) => ['auth' => $a, 'searchCategory' => 0, 'startIndex' => 0, 'maxResults' => 10],
+        'TemplatesList' => fn($a) => ['auth' => $a, 'startIndex' => 0, 'maxResults' => 10],
+        'CategoryList' => fn($a) => ['auth' => $a, 'contentType' => 'music'],
+        'PostVideo' => fn($a) => ['auth' => $a, 'video' => postVideoType('t'), 'vidid' => ''],
+        'FinishPostVideo' => fn($a) => ['auth' => $a, 'vidid' => 'x'],
+        'RecordMusicStat' => fn($a) => ['auth' => $a, 'musicId' => 1, 'statType' => 'dl'],
+    ];
+    foreach ($calls as $operation => $params) {
+        faultSays('Invalid authentication token', fn() => call($operation, $params('')), "$operation without token");
+        faultSays('Invalid authentication token', fn() => call($operation, $params(str_repeat('ab', 32))), "$operation with an unknown token");
+        faultSays('session has expired', fn() => call($operation, $params($token)), "$operation with an expired token");
+    }
+});
+
+test('a later sign-in sweeps expired tokens away', function () {
+    $old = guestToken();
+    Env::$db->run('UPDATE tokens SET expires_at = ? WHERE token_hash = ?', [time() - 1, hash('sha256', $old)]);
+    guestToken();
+    same(null, Env::$db->value('SELECT user_id FROM tokens WHERE token_hash = ?', [hash('sha256', $old)]), 'expired token kept');
+});

@@ -1,0 +1,66 @@
+<?php
+// Runs the service tests on one database engine: `php run-tests.php sqlite`
+// or `php run-tests.php pgsql` (a PostgreSQL server started for the run), with
+// an optional name filter. Each run has a fresh data folder, seeds the
+// library with the admin command and starts the service on a free port.
+
+declare(strict_types=1);
+
+require dirname(__DIR__) . '/lib/autoload.php';
+require __DIR__ . '/support/Harness.php';
+require __DIR__ . '/support/Processes.php';
+require __DIR__ . '/support/Client.php';
+
+use Vantorel\Service\{Config, Database};
+
+$engine = $argv[1] ?? 'sqlite';
+$filter = $argv[2] ?? '';
+if (!in_array($engine, ['sqlite', 'pgsql'], true)) {
+    fwrite(STDERR, "usage: php run-tests.php sqlite|pgsql [NAME-FILTER]\n");
+    exit(2);
+}
+
+$work = temporaryFolder('vnconnect-test');
+$postgres = null;
+$failed = 1;
+try {
+    Env::$engine = $engine;
+    Env::$data = "$work/data";
+    mkdir(Env::$data);
+    Env::$serverEnv = ['VNCONNECT_DATA' => Env::$data];
+    if ($engine === 'pgsql') {
+        mkdir("$work/pg");
+        $postgres = new PostgresServer("$work/pg");
+        Env::$serverEnv += ['VNCONNECT_DSN' => $postgres->dsn(), 'VNCONNECT_DB_USER' => 'vnconnect',
+            'VNCONNECT_DB_PASSWORD' => $postgres->password];
+    }
+    foreach (Env::$serverEnv as $name => $value) {
+        putenv("$name=$value");
+    }
+    foreach ([['init'], ['seed']] as $command) {
+        [$status, $output] = vnadmin($command);
+        if ($status !== 0) {
+            throw new RuntimeException('vnadmin ' . $command[0] . " failed:\n$output");
+        }
+    }
+    Env::$db = new Database(Config::load(Env::$data));
+    Env::$service = new ServiceProcess(dirname(__DIR__) . '/router.php', Env::$serverEnv, "$work/service.log");
+    echo "service tests on $engine at ", Env::$service->base, "\n";
+    foreach (glob(__DIR__ . '/*_test.php') as $file) {
+        require $file;
+    }
+    $failed = Harness::run($filter);
+    if ($failed > 0) {
+        echo "--- service log (last lines)\n", implode("\n", array_slice(explode("\n", Env::$service->log()), -40)), "\n";
+    }
+} catch (Throwable $e) {
+    echo "service tests could not run: {$e->getMessage()}\n0 passed, 1 failed\n";
+} finally {
+    // Servers stop before their folders go.
+    Env::$service = null;
+    Env::$db = null;
+    $postgres = null;
+    gc_collect_cycles();
+    removeTree($work);
+}
+exit($failed > 0 ? 1 : 0);

@@ -1,0 +1,159 @@
+<?php
+// The real parts the service tests run against: the service under PHP's
+// built-in web server on a free loopback port, and a throw-away PostgreSQL
+// server made with initdb and pg_ctl.
+
+declare(strict_types=1);
+
+function freePort(): int
+{
+    $socket = stream_socket_server('tcp://127.0.0.1:0', $errno, $error);
+    if ($socket === false) {
+        throw new RuntimeException("no free port: $error");
+    }
+    $port = (int)substr(strrchr(stream_socket_get_name($socket, false), ':'), 1);
+    fclose($socket);
+    return $port;
+}
+
+function removeTree(string $path): void
+{
+    if (is_link($path) || is_file($path)) {
+        unlink($path);
+        return;
+    }
+    if (!is_dir($path)) {
+        return;
+    }
+    foreach (scandir($path) as $entry) {
+        if ($entry !== '.' && $entry !== '..') {
+            removeTree("$path/$entry");
+        }
+    }
+    rmdir($path);
+}
+
+function temporaryFolder(string $prefix): string
+{
+    $path = sys_get_temp_dir() . "/$prefix-" . bin2hex(random_bytes(6));
+    mkdir($path, 0755);
+    return $path;
+}
+
+/** Runs COMMAND (an argument list) with extra environment ENV; returns [status, output]. */
+function runCommand(array $command, array $env = [], ?string $input = null): array
+{
+    $process = proc_open($command, [0 => ['pipe', 'r'], 1 => ['pipe', 'w'], 2 => ['redirect', 1]], $pipes, null, $env + getenv());
+    if (!is_resource($process)) {
+        throw new RuntimeException('cannot start ' . implode(' ', $command));
+    }
+    if ($input !== null) {
+        fwrite($pipes[0], $input);
+    }
+    fclose($pipes[0]);
+    $output = stream_get_contents($pipes[1]);
+    fclose($pipes[1]);
+    return [proc_close($process), (string)$output];
+}
+
+final class ServiceProcess
+{
+    public readonly int $port;
+    public readonly string $base;
+    private $process;
+    private $log;
+
+    public function __construct(string $router, array $env, private string $logFile)
+    {
+        $this->port = freePort();
+        $this->base = "http://127.0.0.1:{$this->port}";
+        $this->log = fopen($logFile, 'w');
+        $this->process = proc_open(['php', '-d', 'post_max_size=0', '-S', "127.0.0.1:{$this->port}", $router],
+            [0 => ['file', '/dev/null', 'r'], 1 => $this->log, 2 => $this->log], $pipes, null,
+            $env + ['PHP_CLI_SERVER_WORKERS' => '3'] + getenv());
+        $deadline = microtime(true) + 20;
+        while (@file_get_contents("{$this->base}/") === false) {
+            if (microtime(true) > $deadline || !proc_get_status($this->process)['running']) {
+                throw new RuntimeException("the service did not start:\n" . file_get_contents($logFile));
+            }
+            usleep(100000);
+        }
+    }
+
+    public function __destruct()
+    {
+        $status = proc_get_status($this->process);
+        if ($status['running']) {
+            // The server forks its workers: they leave with their parent's group.
+            posix_kill($status['pid'], SIGTERM);
+        }
+        proc_close($this->process);
+        fclose($this->log);
+    }
+
+    public function log(): string
+    {
+        return (string)file_get_contents($this->logFile);
+    }
+}
+
+/** PostgreSQL in a temporary folder on a free port, as an unprivileged user when run as root. */
+final class PostgresServer
+{
+    public readonly int $port;
+    public readonly string $password;
+    private string $bin;
+    private array $asUser = [];
+
+    public function __construct(private string $folder)
+    {
+        $this->bin = self::binaries();
+        $this->port = freePort();
+        $this->password = bin2hex(random_bytes(12));
+        if (posix_geteuid() === 0) {
+            // initdb and the server refuse to run as root.
+            $this->asUser = ['runuser', '-u', 'nobody', '--'];
+            chown($folder, 'nobody');
+        }
+        file_put_contents("$folder/pwfile", $this->password . "\n");
+        chmod("$folder/pwfile", 0600);
+        if ($this->asUser) {
+            chown("$folder/pwfile", 'nobody');
+        }
+        $this->must([...$this->asUser, "{$this->bin}/initdb", '-D', "$folder/data", '-U', 'vnconnect',
+            "--pwfile=$folder/pwfile", '-A', 'scram-sha-256', '-E', 'UTF8', '--locale=C', '--no-sync']);
+        $this->must([...$this->asUser, "{$this->bin}/pg_ctl", '-D', "$folder/data", '-l', "$folder/server.log", '-w',
+            '-t', '60', '-o', "-p {$this->port} -k $folder -c listen_addresses=127.0.0.1 -c fsync=off", 'start']);
+    }
+
+    public function __destruct()
+    {
+        runCommand([...$this->asUser, "{$this->bin}/pg_ctl", '-D', "{$this->folder}/data", '-m', 'immediate', '-w', 'stop']);
+    }
+
+    public function dsn(): string
+    {
+        return "pgsql:host=127.0.0.1;port={$this->port};dbname=postgres";
+    }
+
+    private function must(array $command): void
+    {
+        [$status, $output] = runCommand($command);
+        if ($status !== 0) {
+            throw new RuntimeException(implode(' ', $command) . " failed:\n$output");
+        }
+    }
+
+    /** Debian keeps initdb and pg_ctl out of PATH, in a folder per major version. */
+    private static function binaries(): string
+    {
+        $folders = glob('/usr/lib/postgresql/*/bin', GLOB_ONLYDIR) ?: [];
+        usort($folders, fn($a, $b) => version_compare(basename(dirname($b)), basename(dirname($a))));
+        foreach ([...$folders, ...explode(':', (string)getenv('PATH'))] as $folder) {
+            if (is_executable("$folder/initdb") && is_executable("$folder/pg_ctl")) {
+                return $folder;
+            }
+        }
+        throw new RuntimeException('PostgreSQL (initdb, pg_ctl) is not installed');
+    }
+}
