@@ -91,7 +91,7 @@ final class Router
         if ($length > $limit) {
             throw new HttpError(413, 'Request too large');
         }
-        $server = new \SoapServer(null, ['uri' => Contract::NS, 'encoding' => 'UTF-8', 'send_errors' => false]);
+        $server = new \SoapServer(null, ['uri' => Contract::NS, 'encoding' => 'UTF-8', 'send_errors' => true]);
         // SoapServer itself ignores SOAPAction; the port has one action for all operations.
         $action = trim($_SERVER['HTTP_SOAPACTION'] ?? '');
         if (strlen($action) >= 2 && $action[0] === '"' && str_ends_with($action, '"')) {

@@ -79,6 +79,9 @@ function vnadmin(array $args, ?string $input = null): array
 /** One HTTP request; returns [status, headers (lower-case name => value), body]. */
 function http(string $method, string $path, array $headers = [], ?string $body = null): array
 {
+    if ($body !== null && !preg_grep('/^content-type:/i', $headers)) {
+        $headers[] = 'Content-Type: application/octet-stream';
+    }
     $context = stream_context_create(['http' => [
         'method' => $method, 'header' => implode("\r\n", $headers), 'content' => $body ?? '',
         'ignore_errors' => true, 'timeout' => 30, 'protocol_version' => '1.1',

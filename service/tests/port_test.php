@@ -1,0 +1,138 @@
+<?php
+// The SOAP port as such: the action header, the shape of requests and
+// faults, the WSDL, the update check and the usage statistics.
+
+declare(strict_types=1);
+
+use Vantorel\Service\Contract;
+
+function rawSoap(string $operation, string $parameters, ?string $action): array
+{
+    $envelope = '<?xml version="1.0" encoding="UTF-8"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/"'
+        . ' xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"'
+        . ' SOAP-ENV:encodingStyle="http://schemas.xmlsoap.org/soap/encoding/"><SOAP-ENV:Body>'
+        . "<NS1:$operation xmlns:NS1=\"urn:VnConnect\">$parameters</NS1:$operation></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    $headers = ['Content-Type: text/xml; charset=utf-8'];
+    if ($action !== null) {
+        $headers[] = "SOAPAction: $action";
+    }
+    return http('POST', Contract::PATH, $headers, $envelope);
+}
+
+test('every operation answers under the one SOAPAction, quoted as sent; others are faults with status 500', function () {
+    $login = '<user xsi:type="xsd:string">guest</user><password xsi:type="xsd:string">qelmo</password>';
+    [$status, , $body] = rawSoap('Login', $login, '"urn:VnConnectAction"');
+    same(200, $status, 'quoted action');
+    check(preg_match('#<ns1:LoginResponse><return xsi:type="xsd:string">[0-9a-f]{64}</return></ns1:LoginResponse>#', $body) === 1,
+        "Login reply:\n$body");
+    foreach (['"urn:VnConnect#Login"', '"Login"', '""', null] as $action) {
+        [$status, , $body] = rawSoap('Login', $login, $action);
+        same(500, $status, 'status for action ' . var_export($action, true));
+        check(str_contains($body, '<faultstring>Unknown SOAPAction'), "fault for action $action:\n$body");
+    }
+});
+
+test('faults are SOAP faults with status 500: bad credentials, wrong parameter counts and types, unknown operations', function () {
+    $cases = [
+        ['Login', '<user xsi:type="xsd:string">guest</user><password xsi:type="xsd:string">nope</password>', 'Invalid user name or password'],
+        ['Login', '<user xsi:type="xsd:string">guest</user>', 'Login takes 2 parameters (user, password), not 1'],
+        ['CheckUpdate', '<productName>vantorel</productName><version>1</version><extra>2</extra>', 'CheckUpdate takes 2 parameters'],
+        ['MusicList', '<auth>x</auth><searchCategory>1.5</searchCategory><startIndex>0</startIndex><maxResults>1</maxResults>', 'must be an integer'],
+        ['NoSuchOperation', '', "Function 'NoSuchOperation' doesn't exist"],
+    ];
+    foreach ($cases as [$operation, $parameters, $says]) {
+        [$status, $headers, $body] = rawSoap($operation, $parameters, '"urn:VnConnectAction"');
+        same(500, $status, "status of $operation fault");
+        check(str_starts_with($headers['content-type'] ?? '', 'text/xml'), "content type of $operation fault");
+        check(str_contains($body, '<SOAP-ENV:Fault>') && str_contains($body, $says), "$operation fault lacks \"$says\":\n$body");
+    }
+    [$status, , $body] = http('POST', Contract::PATH, ['Content-Type: text/xml', 'SOAPAction: "urn:VnConnectAction"'], '<not-soap');
+    same(500, $status, 'malformed XML');
+    check(str_contains($body, 'SOAP-ENV:Fault'), "malformed XML answer:\n$body");
+});
+
+test('untyped parameters are read by their declared types', function () {
+    [$status, , $body] = rawSoap('Login', '<user>guest</user><password>qelmo</password>', '"urn:VnConnectAction"');
+    same(200, $status, "untyped Login:\n$body");
+    preg_match('#>([0-9a-f]{64})<#', $body, $m);
+    [$status, , $body] = rawSoap('MusicList', "<auth>{$m[1]}</auth><searchCategory>0</searchCategory><startIndex>1</startIndex><maxResults>1</maxResults>",
+        '"urn:VnConnectAction"');
+    same(200, $status, "untyped MusicList:\n$body");
+    check(str_contains($body, '<totalResults xsi:type="xsd:int">3</totalResults>'), "untyped MusicList reply:\n$body");
+    check(str_contains($body, 'SOAP-ENC:arrayType="ns1:MusicType[1]" xsi:type="ns1:MusicArrayType"'), "results array typing:\n$body");
+});
+
+test('the WSDL describes the port and a WSDL-bound client can call through it', function () {
+    [$status, $headers, $body] = http('GET', Contract::PATH . '?wsdl');
+    same(200, $status, 'WSDL status');
+    $doc = new DOMDocument();
+    check($doc->loadXML($body), 'WSDL does not parse');
+    $xpath = new DOMXPath($doc);
+    $xpath->registerNamespace('w', 'http://schemas.xmlsoap.org/wsdl/');
+    $xpath->registerNamespace('s', 'http://schemas.xmlsoap.org/wsdl/soap/');
+    same('VnConnectService', $xpath->evaluate('string(/w:definitions/w:service/@name)'), 'service name');
+    same('VnConnectPort', $xpath->evaluate('string(/w:definitions/w:service/w:port/@name)'), 'port name');
+    same(Env::$service->base . '/soap/vnconnect', $xpath->evaluate('string(//s:address/@location)'), 'endpoint');
+    same(10, (int)$xpath->evaluate('count(//w:binding/w:operation)'), 'operations');
+    same(10, (int)$xpath->evaluate('count(//s:operation[@soapAction="urn:VnConnectAction"])'), 'operations with the one action');
+    same(20, (int)$xpath->evaluate('count(//s:body[@use="encoded"][@namespace="urn:VnConnect"])'), 'encoded bodies');
+    same('auth video vidid', $xpath->evaluate('string(//w:portType/w:operation[@name="PostVideo"]/@parameterOrder)'), 'PostVideo order');
+
+    $wsdlFile = tempnam(sys_get_temp_dir(), 'vnconnect-wsdl');
+    file_put_contents($wsdlFile, $body);
+    try {
+        $client = new SoapClient($wsdlFile, ['cache_wsdl' => WSDL_CACHE_NONE, 'exceptions' => true]);
+        $token = $client->Login('guest', 'qelmo');
+        same(64, strlen($token), 'token through the WSDL');
+        $page = $client->MusicList($token, 0, 0, 2);
+        same(3, $page->totalResults, 'totalResults through the WSDL');
+        same(2, count($page->results), 'results through the WSDL');
+        $version = $client->CheckUpdate('vantorel', '0.0.0.1');
+        same(0, $version->updateAvailable, 'update through the WSDL');
+    } finally {
+        unlink($wsdlFile);
+    }
+});
+
+test('CheckUpdate offers the configured level only to older versions of the configured product', function () {
+    // [configured version, level, product asked, version asked, expected level, expected version]
+    $cases = [
+        ['', 2, 'vantorel', '0.9.2.0', 0, ''],
+        ['1.0.0.0', 1, 'vantorel', '0.9.2.0', 1, '1.0.0.0'],
+        ['1.0.0.0', 2, 'Vantorel', '0.9.10.0', 2, '1.0.0.0'],
+        ['1.0.0.0', 3, 'vantorel', '0.9.2.0', 3, '1.0.0.0'],
+        ['1.0.0.0', 3, 'vantorel', '1.0.0.0', 0, ''],
+        ['1.0.0.0', 3, 'vantorel', '1.0.0.1', 0, ''],
+        ['0.9.10.0', 1, 'vantorel', '0.9.9.0', 1, '0.9.10.0'],
+        ['1.0.0.0', 3, 'otherproduct', '0.1', 0, ''],
+        ['1.0.0.0', 7, 'vantorel', '0.9', 3, '1.0.0.0'],
+        ['1.0.0.0', 0, 'vantorel', '0.9', 0, ''],
+    ];
+    try {
+        foreach ($cases as [$latest, $level, $product, $version, $expectedLevel, $expectedVersion]) {
+            writeConfig(['update' => ['version' => $latest, 'level' => $level]]);
+            $answer = call('CheckUpdate', ['productName' => $product, 'version' => $version]);
+            $what = "CheckUpdate($product, $version) with $latest at $level";
+            same($expectedLevel, $answer->updateAvailable, "$what: level");
+            same($expectedVersion, $answer->updateVersion, "$what: version");
+        }
+    } finally {
+        writeConfig([]);
+    }
+});
+
+test('RecordMusicStat counts library tracks, ignores music that is not in the library, and checks the kind', function () {
+    $token = guestToken();
+    $count = fn(string $type) => (int)Env::$db->value('SELECT COUNT(*) FROM music_stats WHERE music_id = 2 AND stat_type = ?', [$type]);
+    $before = array_map($count, ['dl', 'rendered', 'uploaded']);
+    foreach (['dl', 'rendered', 'uploaded', 'dl'] as $type) {
+        same(true, call('RecordMusicStat', ['auth' => $token, 'musicId' => 2, 'statType' => $type]), "stat $type");
+    }
+    same([$before[0] + 2, $before[1] + 1, $before[2] + 1], array_map($count, ['dl', 'rendered', 'uploaded']), 'counts');
+    foreach ([-1, 0, 999999] as $musicId) {
+        same(false, call('RecordMusicStat', ['auth' => $token, 'musicId' => $musicId, 'statType' => 'rendered']), "stat of music $musicId");
+    }
+    foreach (['DL', 'played', ''] as $type) {
+        faultSays('statType must be one of', fn() => call('RecordMusicStat', ['auth' => $token, 'musicId' => 2, 'statType' => $type]), "stat kind \"$type\"");
+    }
+});
