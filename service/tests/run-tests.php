@@ -23,6 +23,14 @@ if (!in_array($engine, ['sqlite', 'pgsql'], true)) {
 $work = temporaryFolder('vnconnect-test');
 $postgres = null;
 $failed = 1;
+// Even a fatal error in a test stops the servers and removes the folder.
+register_shutdown_function(function () use ($work, &$postgres) {
+    Env::$service = null;
+    Env::$db = null;
+    $postgres = null;
+    gc_collect_cycles();
+    removeTree($work);
+});
 try {
     Env::$engine = $engine;
     Env::$data = "$work/data";
@@ -51,16 +59,10 @@ try {
     }
     $failed = Harness::run($filter);
     if ($failed > 0) {
-        echo "--- service log (last lines)\n", implode("\n", array_slice(explode("\n", Env::$service->log()), -40)), "\n";
+        $lines = preg_grep('/ (Accepted|Closing)$/', explode("\n", Env::$service->log()), PREG_GREP_INVERT);
+        echo "--- service log (last lines)\n", implode("\n", array_slice($lines, -40)), "\n";
     }
 } catch (Throwable $e) {
     echo "service tests could not run: {$e->getMessage()}\n0 passed, 1 failed\n";
-} finally {
-    // Servers stop before their folders go.
-    Env::$service = null;
-    Env::$db = null;
-    $postgres = null;
-    gc_collect_cycles();
-    removeTree($work);
 }
 exit($failed > 0 ? 1 : 0);

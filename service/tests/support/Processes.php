@@ -68,7 +68,8 @@ final class ServiceProcess
         $this->port = freePort();
         $this->base = "http://127.0.0.1:{$this->port}";
         $this->log = fopen($logFile, 'w');
-        $this->process = proc_open(['php', '-d', 'post_max_size=0', '-S', "127.0.0.1:{$this->port}", $router],
+        // In a session of its own, so stopping reaches the workers it forks.
+        $this->process = proc_open(['setsid', 'php', '-d', 'post_max_size=0', '-S', "127.0.0.1:{$this->port}", $router],
             [0 => ['file', '/dev/null', 'r'], 1 => $this->log, 2 => $this->log], $pipes, null,
             $env + ['PHP_CLI_SERVER_WORKERS' => '3'] + getenv());
         $deadline = microtime(true) + 20;
@@ -84,8 +85,7 @@ final class ServiceProcess
     {
         $status = proc_get_status($this->process);
         if ($status['running']) {
-            // The server forks its workers: they leave with their parent's group.
-            posix_kill($status['pid'], SIGTERM);
+            posix_kill(-$status['pid'], SIGTERM);
         }
         proc_close($this->process);
         fclose($this->log);
