@@ -32,13 +32,27 @@ final class Accounts
         if ($email === '' || strlen($email) > self::MAX_EMAIL || filter_var($email, FILTER_VALIDATE_EMAIL) === false) {
             throw new ClientFault('Please enter a valid e-mail address');
         }
+        // No "@": sign-in takes a display name or an e-mail address, and one must not pass for the other.
         if ($displayName === '' || iconv_strlen($displayName, 'UTF-8') > self::MAX_NAME
-            || preg_match('/[\x00-\x1f\x7f]/', $displayName)) {
-            throw new ClientFault('The display name must be 1 to ' . self::MAX_NAME . ' characters long');
+            || preg_match('/[\x00-\x1f\x7f@]/', $displayName)) {
+            throw new ClientFault('The display name must be 1 to ' . self::MAX_NAME . ' characters long, without "@"');
         }
         if ($password === '' || strlen($password) > self::MAX_PASSWORD) {
             throw new ClientFault('The password must be 1 to ' . self::MAX_PASSWORD . ' characters long');
         }
+        try {
+            return $this->insertAccount($email, $displayName, $password, $verified);
+        } catch (\PDOException $e) {
+            // Two registrations of one address at once: the unique index decides.
+            if (in_array($e->getCode(), ['23000', '23505'], true)) {
+                throw new ClientFault('An account with this e-mail address or display name already exists');
+            }
+            throw $e;
+        }
+    }
+
+    private function insertAccount(string $email, string $displayName, string $password, bool $verified): int
+    {
         return $this->db->transaction(function () use ($email, $displayName, $password, $verified) {
             if ($this->db->value('SELECT id FROM users WHERE email_key = ?', [self::key($email)]) !== null) {
                 throw new ClientFault('An account with this e-mail address already exists');

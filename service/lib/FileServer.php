@@ -15,8 +15,8 @@ final class FileServer
     /** Serves FILE (already resolved from a checked name) for METHOD. */
     public static function send(string $file, string $method, ?string $range): void
     {
-        $size = filesize($file);
-        if ($size === false || !is_file($file)) {
+        $size = is_file($file) ? filesize($file) : false;
+        if ($size === false) {
             throw new HttpError(404, 'Not found');
         }
         [$first, $last] = [0, $size - 1];

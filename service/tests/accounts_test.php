@@ -41,6 +41,7 @@ test('registration refuses malformed addresses, duplicates and empty fields', fu
         ["other-$name@example.org", strtoupper($name), 'pw', 'display name is already taken'],
         ["x-$name@example.org", '', 'pw', 'display name'],
         ["y-$name@example.org", str_repeat('n', 41), 'pw', 'display name'],
+        ["w-$name@example.org", "$name@example.org", 'pw', 'without "@"'],
         ["z-$name@example.org", "z-$name", '', 'password'],
         ['guest2@example.org', 'GUEST', 'pw', 'display name is already taken'],
     ];

@@ -136,3 +136,23 @@ test('RecordMusicStat counts library tracks, ignores music that is not in the li
         faultSays('statType must be one of', fn() => call('RecordMusicStat', ['auth' => $token, 'musicId' => 2, 'statType' => $type]), "stat kind \"$type\"");
     }
 });
+
+test('a structure sent as a multi-reference value (href/id) is read like an inline one', function () {
+    [, , $token] = newAccount(true);
+    $parameters = "<auth xsi:type=\"xsd:string\">$token</auth><video href=\"#1\"/><vidid xsi:type=\"xsd:string\"></vidid>";
+    $envelope = '<?xml version="1.0" encoding="UTF-8"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/"'
+        . ' xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"'
+        . ' xmlns:SOAP-ENC="http://schemas.xmlsoap.org/soap/encoding/" SOAP-ENV:encodingStyle="http://schemas.xmlsoap.org/soap/encoding/">'
+        . "<SOAP-ENV:Body><NS1:PostVideo xmlns:NS1=\"urn:VnConnect\">$parameters</NS1:PostVideo>"
+        . '<NS2:PostVideoType id="1" xsi:type="NS2:PostVideoType" xmlns:NS2="urn:VnConnect">'
+        . '<title xsi:type="xsd:string">By reference</title><description xsi:type="xsd:string">d</description>'
+        . '<tags xsi:type="xsd:string">t</tags><categories xsi:type="SOAP-ENC:Array" SOAP-ENC:arrayType="xsd:int[1]">'
+        . '<item>3</item></categories><privateFlag xsi:type="xsd:boolean">true</privateFlag><musicId xsi:type="xsd:int">2</musicId>'
+        . '</NS2:PostVideoType></SOAP-ENV:Body></SOAP-ENV:Envelope>';
+    [$status, , $body] = http('POST', Contract::PATH, ['Content-Type: text/xml', 'SOAPAction: "urn:VnConnectAction"'], $envelope);
+    same(200, $status, "PostVideo by reference:\n$body");
+    check(preg_match('#<vidid xsi:type="xsd:string">([0-9a-f]{16})</vidid>#', $body, $m) === 1, "no vidid in:\n$body");
+    $row = Env::$db->one('SELECT title, category_name, private_flag, music_id FROM videos WHERE vidid = ?', [$m[1]]);
+    same(['title' => 'By reference', 'category_name' => 'Humor', 'private_flag' => 1, 'music_id' => 2],
+        array_map(fn($v) => is_numeric($v) ? (int)$v : $v, $row), 'stored details');
+});
