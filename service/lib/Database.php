@@ -86,13 +86,16 @@ final class Database
     /** Runs FN inside a transaction, rolled back when it throws. */
     public function transaction(callable $fn): mixed
     {
-        $this->pdo->beginTransaction();
+        // SQLite: take the write lock at the start. A deferred transaction that
+        // reads first and writes later fails at once with "database is locked"
+        // when another worker wrote in between, busy timeout or not.
+        $this->pdo->exec($this->driver === 'sqlite' ? 'BEGIN IMMEDIATE' : 'BEGIN');
         try {
             $result = $fn();
-            $this->pdo->commit();
+            $this->pdo->exec('COMMIT');
             return $result;
         } catch (\Throwable $e) {
-            $this->pdo->rollBack();
+            $this->pdo->exec('ROLLBACK');
             throw $e;
         }
     }

@@ -156,3 +156,33 @@ test('a structure sent as a multi-reference value (href/id) is read like an inli
     same(['title' => 'By reference', 'category_name' => 'Humor', 'private_flag' => 1, 'music_id' => 2],
         array_map(fn($v) => is_numeric($v) ? (int)$v : $v, $row), 'stored details');
 });
+
+test('an unexpected error inside an operation is a Server fault that tells no internals', function () {
+    $token = guestToken();
+    Env::$db->run('ALTER TABLE music_stats RENAME TO music_stats_away');
+    try {
+        $f = fault(fn() => call('RecordMusicStat', ['auth' => $token, 'musicId' => 1, 'statType' => 'dl']), 'RecordMusicStat without its table');
+    } finally {
+        Env::$db->run('ALTER TABLE music_stats_away RENAME TO music_stats');
+    }
+    same('Server', preg_replace('/^.*:/', '', $f->faultcode), 'fault code');
+    same('The service could not complete the request - please try again later', $f->getMessage(), 'fault string');
+    same(true, call('RecordMusicStat', ['auth' => $token, 'musicId' => 1, 'statType' => 'dl']), 'the next call');
+});
+
+test('clients at the same time on several workers all get their answers', function () {
+    $processes = [];
+    for ($i = 0; $i < 6; $i++) {
+        $name = "parallel$i-" . bin2hex(random_bytes(3));
+        $processes[$name] = proc_open(['php', __DIR__ . '/support/client-worker.php', Env::$service->base, $name],
+            [0 => ['file', '/dev/null', 'r'], 1 => ['pipe', 'w'], 2 => ['redirect', 1]], $pipes);
+        $outputs[$name] = $pipes[1];
+    }
+    foreach ($processes as $name => $process) {
+        $output = trim(stream_get_contents($outputs[$name]));
+        fclose($outputs[$name]);
+        proc_close($process);
+        same('done', $output, "client $name");
+    }
+    same(6, (int)Env::$db->value("SELECT COUNT(*) FROM users WHERE name_key LIKE 'parallel%'"), 'accounts made in parallel');
+});
