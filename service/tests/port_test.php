@@ -49,6 +49,14 @@ test('faults are SOAP faults with status 500: bad credentials, wrong parameter c
     [$status, , $body] = http('POST', Contract::PATH, ['Content-Type: text/xml', 'SOAPAction: "urn:VnConnectAction"'], '<not-soap');
     same(500, $status, 'malformed XML');
     check(str_contains($body, 'SOAP-ENV:Fault'), "malformed XML answer:\n$body");
+    // An external entity would read a file of the server into the reply.
+    $entity = '<?xml version="1.0"?><!DOCTYPE x [<!ENTITY e SYSTEM "file:///etc/passwd">]>'
+        . '<SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/"><SOAP-ENV:Body>'
+        . '<NS1:Register xmlns:NS1="urn:VnConnect"><email>&e;</email><displayname>x</displayname><password>x</password>'
+        . '</NS1:Register></SOAP-ENV:Body></SOAP-ENV:Envelope>';
+    [$status, , $body] = http('POST', Contract::PATH, ['Content-Type: text/xml', 'SOAPAction: "urn:VnConnectAction"'], $entity);
+    same(500, $status, 'document type with an external entity');
+    check(str_contains($body, 'DTD are not supported') && !str_contains($body, 'root:'), "external entity answer:\n$body");
 });
 
 test('untyped parameters are read by their declared types', function () {
