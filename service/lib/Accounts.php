@@ -147,13 +147,19 @@ final class Accounts
         if ((int)$row['expires_at'] <= time()) {
             throw new ClientFault('Your session has expired - please sign in again');
         }
-        return ['id' => (int)$row['id'], 'display_name' => $row['display_name'], 'verified' => (int)$row['verified'] === 1];
+        return [
+            'id' => (int)$row['id'], 'display_name' => $row['display_name'],
+            'verified' => (int)$row['verified'] === 1, 'guest' => self::key($row['display_name']) === self::GUEST,
+        ];
     }
 
     /** Marks the account of NAME (display name or e-mail) verified. */
     public function verify(string $name): bool
     {
         $key = self::key($name);
+        if ($key === self::GUEST) {
+            throw new \InvalidArgumentException('the shared guest account cannot be verified');
+        }
         return $this->db->run('UPDATE users SET verified = 1 WHERE name_key = ? OR email_key = ?', [$key, $key])->rowCount() > 0;
     }
 

@@ -18,6 +18,10 @@ final class Videos
     /** PostVideo: a new video for an empty VIDID, else a replacement of the caller's own. */
     public function post(array $user, array $video, string $vidid): array
     {
+        // Everyone knows the guest's password: its videos would be anyone's to replace.
+        if ($user['guest']) {
+            throw new ClientFault('The guest account cannot upload videos - please sign in with your own account');
+        }
         if (!$user['verified'] && $this->config->int('service', 'require_verified_upload')) {
             throw new ClientFault('Your account is not verified yet - please confirm your e-mail address before uploading');
         }

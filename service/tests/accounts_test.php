@@ -61,6 +61,9 @@ test('an account is unverified until the admin command verifies it', function ()
     same(true, call('IsVerified', ['auth' => $token]), 'verified account');
     [$status] = vnadmin(['verify', 'no-such-user']);
     same(2, $status, 'vnadmin verify of an unknown account');
+    [$status, $output] = vnadmin(['verify', 'Guest']);
+    same(2, $status, "vnadmin verify of the guest account: $output");
+    same(false, call('IsVerified', ['auth' => guestToken()]), 'guest verified');
 });
 
 test('repeated failed sign-ins make the name wait, even for the right password, and the wait ends', function () {

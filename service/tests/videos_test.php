@@ -150,7 +150,14 @@ test('PostVideo refuses other users\' videos, unknown ids, unverified accounts a
     faultSays('no video with this identifier', fn() => postVideo($other, 'Unknown', 'ffffffffffffffff'), 'replacing an unknown video');
     faultSays('You have no video', fn() => call('FinishPostVideo', ['auth' => $other, 'vidid' => $video->vidid]), 'finishing another user\'s video');
     faultSays('not verified', fn() => postVideo($unverified, 'Unverified'), 'unverified account');
-    faultSays('not verified', fn() => postVideo(guestToken(), 'Guest'), 'guest account');
+    faultSays('guest account cannot upload', fn() => postVideo(guestToken(), 'Guest'), 'guest account');
+    writeConfig(['service' => ['require_verified_upload' => 0]]);
+    try {
+        same(16, strlen(postVideo($unverified, 'Allowed unverified')->vidid), 'unverified account when the setting allows it');
+        faultSays('guest account cannot upload', fn() => postVideo(guestToken(), 'Guest'), 'guest account when unverified ones may upload');
+    } finally {
+        writeConfig([]);
+    }
     faultSays('needs a title', fn() => postVideo($owner, '   '), 'blank title');
     faultSays('no video category at position', fn() => postVideo($owner, 'Far', '', 99), 'category position past the list');
     faultSays('no video category at position', fn() => postVideo($owner, 'Negative', '', -1), 'negative category position');
