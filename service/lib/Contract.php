@@ -113,8 +113,12 @@ final class Contract
                 if (is_bool($value)) {
                     return $value;
                 }
-                if (is_int($value) || (is_string($value) && in_array(trim($value), ['0', '1', 'true', 'false'], true))) {
-                    return in_array(is_string($value) ? trim($value) : $value, [1, '1', 'true'], true);
+                $text = is_int($value) ? (string)$value : (is_string($value) ? trim($value) : null);
+                if ($text === '1' || $text === 'true') {
+                    return true;
+                }
+                if ($text === '0' || $text === 'false') {
+                    return false;
                 }
                 throw new ClientFault("Parameter \"$name\" must be a boolean");
         }
