@@ -194,3 +194,65 @@ test('clients at the same time on several workers all get their answers', functi
     }
     same(6, (int)Env::$db->value("SELECT COUNT(*) FROM users WHERE name_key LIKE 'parallel%'"), 'accounts made in parallel');
 });
+
+test('each reply is <Operation>Response with one return typed as registered, structures in declaration order', function () {
+    [, , $token] = newAccount(true);
+    $video = postVideo($token, 'Reply forms');
+    same(200, put($video->url, sampleVideo('wmv'))[0], 'upload for FinishPostVideo');
+    $calls = [
+        ['Login', ['user' => 'guest', 'password' => 'qelmo'], 'xsd:string'],
+        ['Register', ['email' => 'forms-' . bin2hex(random_bytes(3)) . '@example.org', 'displayname' => 'forms-' . bin2hex(random_bytes(3)), 'password' => 'p'], 'xsd:string'],
+        ['IsVerified', ['auth' => $token], 'xsd:boolean'],
+        ['MusicList', ['auth' => $token, 'searchCategory' => 0, 'startIndex' => 0, 'maxResults' => 1], 'ns1:ListMusicResultType'],
+        ['TemplatesList', ['auth' => $token, 'startIndex' => 0, 'maxResults' => 1], 'ns1:ListTemplatesResultType'],
+        ['CategoryList', ['auth' => $token, 'contentType' => 'music'], 'ns1:CategoryMapArrayType'],
+        ['PostVideo', ['auth' => $token, 'video' => postVideoType('Forms'), 'vidid' => ''], 'ns1:PostVideoResultType'],
+        ['FinishPostVideo', ['auth' => $token, 'vidid' => $video->vidid], 'xsd:boolean'],
+        ['CheckUpdate', ['productName' => 'vantorel', 'version' => '1.0'], 'ns1:VersionType'],
+        ['RecordMusicStat', ['auth' => $token, 'musicId' => 1, 'statType' => 'dl'], 'xsd:boolean'],
+    ];
+    // The field orders the client reads, as the interface defines them.
+    $orders = [
+        'ListMusicResultType' => ['totalResults', 'startIndex', 'endIndex', 'hasLastResult', 'results'],
+        'ListTemplatesResultType' => ['totalResults', 'startIndex', 'endIndex', 'hasLastResult', 'results'],
+        'MusicType' => ['id', 'url', 'previewUrl', 'dateAdded', 'artist', 'songname', 'songlength', 'tags', 'description', 'provider', 'categories'],
+        'TemplateType' => ['id', 'musicid', 'url', 'previewUrl', 'thumbnailUrl', 'dateAdded', 'artist', 'songname', 'songlength', 'tags',
+            'description', 'provider', 'categories'],
+        'CategoryMapType' => ['name', 'catid', 'subCategories'],
+        'PostVideoResultType' => ['url', 'vidid'],
+        'VersionType' => ['updateAvailable', 'updateVersion'],
+    ];
+    $xsi = 'http://www.w3.org/2001/XMLSchema-instance';
+    foreach ($calls as [$operation, $params, $type]) {
+        $client = soapClient();
+        call($operation, $params, $client);
+        $doc = new DOMDocument();
+        check($doc->loadXML($client->__getLastResponse()), "$operation reply does not parse");
+        $response = $doc->getElementsByTagNameNS('http://schemas.xmlsoap.org/soap/envelope/', 'Body')->item(0)->firstElementChild;
+        same(['urn:VnConnect', "{$operation}Response"], [$response->namespaceURI, $response->localName], "$operation response element");
+        same(1, $response->childElementCount, "$operation response children");
+        $return = $response->firstElementChild;
+        same($type, $return->getAttributeNS($xsi, 'type'), "$operation return type");
+        // Structures list their fields in the contract's order, each typed.
+        $structs = [$return];
+        if ($operation === 'MusicList' || $operation === 'TemplatesList') {
+            $structs[] = $return->getElementsByTagName('results')->item(0)->firstElementChild;
+        } elseif ($operation === 'CategoryList') {
+            $structs = [$return->firstElementChild];
+        }
+        foreach ($structs as $struct) {
+            $name = preg_replace('/^ns1:/', '', $struct->getAttributeNS($xsi, 'type'));
+            if (!isset($orders[$name])) {
+                continue;
+            }
+            $fields = [];
+            foreach ($struct->childNodes as $child) {
+                if ($child instanceof DOMElement) {
+                    $fields[] = $child->localName;
+                    check($child->hasAttributeNS($xsi, 'type'), "$operation: $name.{$child->localName} untyped");
+                }
+            }
+            same($orders[$name], $fields, "$operation: fields of $name");
+        }
+    }
+});
