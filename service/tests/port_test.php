@@ -242,9 +242,10 @@ test('each reply is <Operation>Response with one return typed as registered, str
         }
         foreach ($structs as $struct) {
             $name = preg_replace('/^ns1:/', '', $struct->getAttributeNS($xsi, 'type'));
-            if (!isset($orders[$name])) {
+            if (str_starts_with($name, 'xsd:') || $name === 'CategoryMapArrayType') {
                 continue;
             }
+            check(isset($orders[$name]), "$operation: unexpected structure type $name");
             $fields = [];
             foreach ($struct->childNodes as $child) {
                 if ($child instanceof DOMElement) {
