@@ -111,3 +111,25 @@ test('a later sign-in sweeps expired tokens away', function () {
     guestToken();
     same(null, Env::$db->value('SELECT user_id FROM tokens WHERE token_hash = ?', [hash('sha256', $old)]), 'expired token kept');
 });
+
+test('the admin command adds accounts with a password from stdin or the environment, and init applies the guest password', function () {
+    $name = 'admin-made-' . bin2hex(random_bytes(3));
+    [$status, $output] = vnadmin(['add-user', "$name@example.org", $name, '--verified'], "from stdin\n");
+    same(0, $status, "add-user: $output");
+    same(true, call('IsVerified', ['auth' => login($name, 'from stdin')]), 'account made verified');
+    [$status, $output] = runCommand(['php', dirname(__DIR__) . '/bin/vnadmin.php', 'add-user', "env-$name@example.org", "env-$name"],
+        Env::$serverEnv + ['VNADMIN_PASSWORD' => 'from env']);
+    same(0, $status, "add-user with VNADMIN_PASSWORD: $output");
+    same(false, call('IsVerified', ['auth' => login("env-$name", 'from env')]), 'account made without --verified');
+
+    writeConfig(['service' => ['guest_password' => 'changed']]);
+    try {
+        same(0, vnadmin(['init'])[0], 'init with a new guest password');
+        check(strlen(login('guest', 'changed')) === 64, 'guest with the configured password');
+        faultSays('Invalid user name or password', fn() => login('guest', 'qelmo'), 'guest with the old password');
+    } finally {
+        writeConfig([]);
+        vnadmin(['init']);
+    }
+    check(strlen(guestToken()) === 64, 'guest password restored');
+});
