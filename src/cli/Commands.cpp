@@ -12,6 +12,7 @@ int RunRender(const QStringList &rArgs);
 int RunProjectInfo(const QStringList &rArgs);
 int RunProjectResave(const QStringList &rArgs);
 int RunPath(const QStringList &rArgs);
+int RunOnline(const QStringList &rArgs);
 
 const QList<tCliCommandR> &CliCommands() {
   static const QList<tCliCommandR> commands = {
@@ -30,6 +31,7 @@ const QList<tCliCommandR> &CliCommands() {
       {"project-resave", "Read a project file and save it again (optionally with relative paths)",
        &RunProjectResave},
       {"path", "Make a backslash path relative to a folder, or absolute against one", &RunPath},
+      {"online", "Talk to the online service: sign in, list the library, post a video", &RunOnline},
   };
   return commands;
 }

@@ -1,0 +1,62 @@
+#pragma once
+// A SOAP 1.1 reply as servers really send it: elements are matched by local
+// name whatever their prefix or namespace, values may be multi-references
+// (href="#id" to an element elsewhere in the envelope), xsi:nil, untyped, or
+// arrays of any declared type. Parsing checks the structure only; the
+// decoders of VnConnectCodec give the values their types.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <vector>
+
+class tSoapValueC {
+public:
+  QString fName; // local name
+  QString fText; // character data
+  QString fHref; // the id a reference points to, without '#'
+  QString fId;
+  bool fNil = false;
+  std::vector<tSoapValueC> fChildren;
+};
+
+class tSoapReplyC {
+public:
+  // Deeper envelopes are refused: a reply of nested elements should not
+  // exhaust the stack of whatever walks it.
+  static constexpr int kMaxDepth = 64;
+
+  // Throws EVnConnectTransport when the bytes are not a well-formed SOAP
+  // envelope with a body, or nest deeper than rMaxDepth.
+  explicit tSoapReplyC(const QByteArray &rBytes, int rMaxDepth = kMaxDepth);
+  tSoapReplyC(const tSoapReplyC &) = delete;
+  tSoapReplyC &operator=(const tSoapReplyC &) = delete;
+
+  bool IsFault() const;
+  // Throws EVnConnectFault with the fault's string, code and detail when the
+  // body is a fault.
+  void ThrowIfFault() const;
+  // The response element's single child; null when the response is empty.
+  const tSoapValueC *Result() const;
+
+  // The value a reference stands for (the value itself when it is none);
+  // null for null. A dangling or circular reference throws
+  // EVnConnectTransport.
+  const tSoapValueC *Resolve(const tSoapValueC *rValue) const;
+  // The resolved child of a structure with that local name, null if none.
+  const tSoapValueC *Field(const tSoapValueC *rStruct, const QString &rName) const;
+  // The resolved items of an array; none for nil or null.
+  QList<const tSoapValueC *> Items(const tSoapValueC *rArray) const;
+
+private:
+  const tSoapValueC *response() const;
+  void index(const tSoapValueC &rValue);
+
+  tSoapValueC fEnvelope;
+  const tSoapValueC *fBody = nullptr;
+  QHash<QString, const tSoapValueC *> fIds;
+};
+
+// Throws EVnConnectTransport("the service's reply could not be read: ...").
+[[noreturn]] void ThrowUnreadable(const QString &rWhy);
