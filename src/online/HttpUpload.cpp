@@ -26,7 +26,12 @@ void UploadFile(const QUrl &rUrl, const QString &rFile,
   request.setHeader(QNetworkRequest::ContentTypeHeader, ContentType(rFile));
   request.setHeader(QNetworkRequest::ContentLengthHeader, file.size());
   tHttpExchangeC exchange(rLimits);
-  const tHttpAnswerR answer = exchange.Put(request, file, rOnProgress);
+  // Qt ends a transfer with a report of (0, 0), which says nothing.
+  const auto progress = [&rOnProgress](qint64 rSent, qint64 rTotal) {
+    if (rOnProgress && rTotal > 0)
+      rOnProgress(rSent, rTotal);
+  };
+  const tHttpAnswerR answer = exchange.Put(request, file, progress);
   if (answer.fStatus / 100 == 2)
     return;
   QString message = QString("the upload to %1 was refused: HTTP %2 %3")

@@ -29,6 +29,10 @@ QProcessEnvironment ServiceEnvironment(const QString &rData) {
 }
 } // namespace
 
+QString CliProgram() {
+  return VANTOREL_CLI;
+}
+
 tRunR RunProgram(const QString &rProgram, const QStringList &rArgs, const QByteArray &rInput,
                  const QProcessEnvironment &rEnvironment) {
   QProcess process;

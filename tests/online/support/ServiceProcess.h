@@ -31,6 +31,9 @@ private:
   QProcess fServer;
 };
 
+// The built vantorel-cli.
+QString CliProgram();
+
 // The command line of a program run to its end, as a script would.
 struct tRunR {
   int fStatus = -1; // -1: crashed or did not finish in time
