@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <functional>
@@ -321,14 +322,33 @@ TEST_F(LiveService, CommandLineListsSignsInAndFails) {
   EXPECT_TRUE(signedIn["verified"].toBool());
   EXPECT_EQ(Cli({"login", name}, {}, "line-pw").fStatus, 0);
 
+  // The service's fault string, unchanged, after the command's name.
+  QByteArray refusal;
+  try {
+    Port()->Login(name, "nope");
+  } catch (const EVnConnectFault &e) {
+    refusal = "online login: " + e.fFaultString.toUtf8() + "\n";
+  }
+  ASSERT_FALSE(refusal.isEmpty());
+
+  quint16 closedPort;
+  {
+    QTcpServer probe; // a port that was free a moment ago, now closed
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    closedPort = probe.serverPort();
+  }
   struct tFailureR {
     const char *fName;
     QStringList fArgs;
     QByteArray fInput;
     const char *fErr;
   } failures[] = {
-      {"wrong password", {"login", name}, "nope\n", "online login: "},
+      {"wrong password", {"login", name}, "nope\n", refusal.constData()},
       {"no password", {"login", name}, "", "no password"},
+      {"no service",
+       {"templates", "--endpoint", QString("http://127.0.0.1:%1/soap/vnconnect").arg(closedPort)},
+       "",
+       "online templates: cannot reach the service: "},
       {"bad stat type", {"stat", "1", "played"}, "", "usage"},
       {"not a number", {"music-list", "--category", "x"}, "", "--category wants an integer"},
       {"remote plain http",
