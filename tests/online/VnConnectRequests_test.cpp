@@ -178,19 +178,32 @@ TEST(VnConnectRequests, ACallToNothingFailsInTransport) {
   EXPECT_THROW(GetVnConnectPort(false, url)->CheckUpdate("vantorel", "1"), EVnConnectTransport);
 }
 
-TEST(VnConnectRequests, AServerThatNeverAnswersTimesOut) {
-  tLocalHttpServerC server;
-  server.NeverAnswer();
-  auto transport = std::make_shared<tVnTransportC>();
-  transport->fLimits.fTimeoutMs = 300;
-  try {
-    GetVnConnectPort(false, server.Url(), transport)->Login("ann", "secret");
-    ADD_FAILURE() << "the call returned";
-  } catch (const EVnConnectTransport &e) {
-    EXPECT_NE(std::string(e.what()).find("did not answer within 0.3 s"), std::string::npos)
-        << e.what();
+// A stalled service ends the call after the time without progress, whether
+// it never answers or stops half-way through its answer.
+TEST(VnConnectRequests, AStalledServiceTimesOut) {
+  const QByteArray partial = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 5000\r\n"
+                             "\r\n<?xml version='1.0'?><S:Envelope";
+  const std::function<void(tLocalHttpServerC &)> stalls[] = {
+      [](tLocalHttpServerC &s) { s.NeverAnswer(); },
+      [&](tLocalHttpServerC &s) {
+        s.AnswerRaw(partial);
+        s.KeepOpen();
+      },
+  };
+  for (const auto &stall : stalls) {
+    tLocalHttpServerC server;
+    stall(server);
+    auto transport = std::make_shared<tVnTransportC>();
+    transport->fLimits.fTimeoutMs = 300;
+    try {
+      GetVnConnectPort(false, server.Url(), transport)->Login("ann", "secret");
+      ADD_FAILURE() << "the call returned";
+    } catch (const EVnConnectTransport &e) {
+      EXPECT_NE(std::string(e.what()).find("did not answer within 0.3 s"), std::string::npos)
+          << e.what();
+    }
+    EXPECT_EQ(server.fRequests.size(), 1); // the request went out whole
   }
-  EXPECT_EQ(server.fRequests.size(), 1); // the request went out whole
 }
 
 TEST(VnConnectRequests, AnOversizedReplyIsBrokenOff) {

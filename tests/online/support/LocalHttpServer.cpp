@@ -46,7 +46,8 @@ void tLocalHttpServerC::onData(QTcpSocket *rSocket) {
   if (fSilent)
     return;
   rSocket->write(fResponse);
-  rSocket->disconnectFromHost();
+  if (!fKeepOpen)
+    rSocket->disconnectFromHost();
 }
 
 QByteArray RequestEssentials(const QByteArray &rRequest, const QList<QByteArray> &rHeaders) {

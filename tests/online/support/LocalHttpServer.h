@@ -22,6 +22,9 @@ public:
   void AnswerRaw(const QByteArray &rResponse) { fResponse = rResponse; }
   // Accept connections and read requests, but never send a byte back.
   void NeverAnswer() { fSilent = true; }
+  // Send the prepared answer but keep the connection open: with a
+  // Content-Length beyond what it sends, the answer stalls half-way.
+  void KeepOpen() { fKeepOpen = true; }
 
   // The requests received so far, each as its raw bytes (head and body).
   QList<QByteArray> fRequests;
@@ -33,6 +36,7 @@ private:
   QTcpServer fServer;
   QByteArray fResponse;
   bool fSilent = false;
+  bool fKeepOpen = false;
 };
 
 // The head of a recorded request: its request line and the named headers,
