@@ -1,0 +1,27 @@
+#pragma once
+// The dissolve's menu item: "Dissolve", checked when the event's transition
+// is a dissolve; it has no settings and no settings frame.
+
+#include "ui/kinds/KindMenuItem.h"
+
+struct tKindMenuEnvR;
+class QMenu;
+
+namespace ui::dissolve {
+
+class tConfigMenuC : public tKindMenuItemC {
+  Q_OBJECT
+public:
+  tConfigMenuC(tEventC *rEvent, QWidget *rParent);
+
+protected:
+  void mOnSelect() override;
+};
+
+// BuildMenu and BuildChoiceMenu: the same single item.
+QAction *BuildMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv);
+QAction *BuildChoiceMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv);
+
+void RegisterUi();
+
+} // namespace ui::dissolve

@@ -1,0 +1,28 @@
+#pragma once
+// The spin transition's menu items: "Zoom" with its submenu (spin
+// direction, zoom in or out), the choice item and the settings frame.
+
+#include "ui/kinds/KindMenuItem.h"
+
+struct tKindMenuEnvR;
+class QMenu;
+
+namespace ui::spin {
+
+// Tag -1 is the choice item; 1-6 are the submenu's entries.
+class tConfigMenuC : public tKindMenuItemC {
+  Q_OBJECT
+public:
+  tConfigMenuC(const QString &rCaption, int rTag, tEventC *rEvent, QWidget *rParent);
+
+protected:
+  void mOnSelect() override;
+};
+
+QAction *BuildMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv);
+QAction *BuildChoiceMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv);
+QWidget *CreateDialog(tEventC *rEvent, QWidget *rParent);
+
+void RegisterUi();
+
+} // namespace ui::spin

@@ -1,0 +1,146 @@
+#include "ui/kinds/TextOverlayMenu.h"
+
+#include "project/Event.h"
+#include "render/kinds/TextOverlay.h"
+#include "ui/kinds/TextDialog.h"
+#include "ui/kinds/TextPrompt.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <iterator>
+
+namespace ui::text {
+namespace {
+using tOverlay = tTextOverlayC;
+
+constexpr int kChoiceTag = -1;
+constexpr int kEnterTextTag = 8;
+
+// The submenu by position; separators at 3 and 7.
+struct tEntryR {
+  const char *fCaption; // null for a separator
+  enum { ePosition, eSize, eText, eSeparator } fSetting;
+  int fValue;
+};
+constexpr tEntryR kEntries[] = {
+    {"Align Top", tEntryR::ePosition, tOverlay::eTop},
+    {"Align Middle", tEntryR::ePosition, tOverlay::eMiddle},
+    {"Align Bottom", tEntryR::ePosition, tOverlay::eBottom},
+    {nullptr, tEntryR::eSeparator, 0},
+    {"Small Font", tEntryR::eSize, tOverlay::eSmall},
+    {"Medium Font", tEntryR::eSize, tOverlay::eMedium},
+    {"Large Font", tEntryR::eSize, tOverlay::eLarge},
+    {nullptr, tEntryR::eSeparator, 0},
+    {"Enter Text...", tEntryR::eText, 0},
+};
+static_assert(std::size(kEntries) == kEnterTextTag + 1);
+
+tOverlay *OverlayOf(const tEventC *rEvent) {
+  return dynamic_cast<tOverlay *>(rEvent->Overlay());
+}
+
+bool Checked(int rTag, const tOverlay *rOverlay) {
+  if (!rOverlay)
+    return false;
+  if (rTag == kChoiceTag)
+    return true;
+  const tEntryR &entry = kEntries[rTag];
+  switch (entry.fSetting) {
+  case tEntryR::ePosition:
+    return rOverlay->fPosition == entry.fValue;
+  case tEntryR::eSize:
+    return rOverlay->fSize == entry.fValue;
+  case tEntryR::eText:
+    return !rOverlay->fText.isEmpty();
+  case tEntryR::eSeparator:
+    break;
+  }
+  return false;
+}
+
+void AskForText(tOverlay *rOverlay, TTextPrompt *rPrompt) {
+  const QString title = QStringLiteral("Text Overlay");
+  const QString prompt = QStringLiteral("Enter the text that will appear on this slide.");
+  QString text = rOverlay->fText;
+  bool confirmed = false;
+  if (rPrompt) {
+    confirmed = rPrompt->Prompt(title, prompt, text);
+  } else {
+    TTextPrompt once(QApplication::activeWindow());
+    confirmed = once.Prompt(title, prompt, text);
+  }
+  if (confirmed)
+    rOverlay->fText = text;
+}
+} // namespace
+
+tConfigMenuC::tConfigMenuC(const QString &rCaption, int rTag, tEventC *rEvent,
+                           const tKindMenuEnvR &rEnv, QWidget *rParent)
+    : tKindMenuItemC(rCaption, rTag, Checked(rTag, OverlayOf(rEvent)), rEvent, rParent),
+      fEnv(rEnv) {}
+
+void tConfigMenuC::mOnSelect() {
+  const int tag = Tag();
+  tOverlay *overlay = OverlayOf(fEvent);
+  if (tag == kChoiceTag && overlay)
+    return;
+  if (!overlay) {
+    auto made = std::make_unique<tOverlay>();
+    overlay = made.get();
+    fEvent->SetOverlay(std::move(made));
+  }
+  if (tag == kChoiceTag) {
+    overlay->fPosition = tOverlay::eBottom;
+    overlay->fSize = tOverlay::eMedium;
+  } else {
+    const tEntryR &entry = kEntries[tag];
+    switch (entry.fSetting) {
+    case tEntryR::ePosition:
+      overlay->fPosition = quint8(entry.fValue);
+      break;
+    case tEntryR::eSize:
+      overlay->fSize = quint8(entry.fValue);
+      break;
+    case tEntryR::eText:
+      AskForText(overlay, fEnv.fTextPrompt);
+      break;
+    case tEntryR::eSeparator:
+      break;
+    }
+  }
+  // Also after a cancelled prompt: the overlay may have been made just now.
+  ContentChanged();
+}
+
+QAction *BuildMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv) {
+  auto *submenu = new QMenu(tOverlay::DisplayNameS(), rParent);
+  for (int tag = 0; tag < int(std::size(kEntries)); ++tag) {
+    if (kEntries[tag].fCaption)
+      new tConfigMenuC(QString::fromLatin1(kEntries[tag].fCaption), tag, rEvent, rEnv, submenu);
+    else
+      AddSeparator(submenu, tag);
+  }
+  QAction *item = rParent->addMenu(submenu);
+  item->setCheckable(true);
+  item->setChecked(OverlayOf(rEvent) != nullptr);
+  return item;
+}
+
+QAction *BuildChoiceMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv) {
+  return new tConfigMenuC(tOverlay::DisplayNameS(), kChoiceTag, rEvent, rEnv, rParent);
+}
+
+QWidget *CreateDialog(tEventC *rEvent, QWidget *rParent) {
+  return new TTextDialog(rEvent, rParent);
+}
+
+void RegisterUi() {
+  tKindUiR kind;
+  kind.fTypeName = tOverlay::TypeNameS();
+  kind.fBuildMenu = BuildMenu;
+  kind.fBuildChoiceMenu = BuildChoiceMenu;
+  kind.fCreateDialog = CreateDialog;
+  RegisterKindUi(kind);
+}
+
+} // namespace ui::text

@@ -1,0 +1,32 @@
+#pragma once
+// The caption overlay's menu items: "Text" with its submenu (position,
+// font size, "Enter Text..."), the choice item and the settings frame.
+
+#include "ui/kinds/KindMenuItem.h"
+#include "ui/kinds/KindUi.h"
+
+class QMenu;
+
+namespace ui::text {
+
+// Tag -1 is the choice item; 0-8 are the submenu's positions.
+class tConfigMenuC : public tKindMenuItemC {
+  Q_OBJECT
+public:
+  tConfigMenuC(const QString &rCaption, int rTag, tEventC *rEvent, const tKindMenuEnvR &rEnv,
+               QWidget *rParent);
+
+protected:
+  void mOnSelect() override;
+
+private:
+  tKindMenuEnvR fEnv;
+};
+
+QAction *BuildMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv);
+QAction *BuildChoiceMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv);
+QWidget *CreateDialog(tEventC *rEvent, QWidget *rParent);
+
+void RegisterUi();
+
+} // namespace ui::text
