@@ -612,6 +612,39 @@ TEST_F(KindMenus, AChoiceMenuAnswersARealMouseClick) {
   EXPECT_FALSE(menu.isVisible());
 }
 
+TEST_F(KindMenus, AKeptMenusMarksFollowTheEventWhenItOpensAgain) {
+  tEventC *event = Wide();
+  GiveSpin(event, 0, 0);
+  QMenu choices;
+  ui::BuildKindChoiceMenu(tKindFamilyE::eTransition, event, &choices);
+  // Choosing the kind the event has changes nothing, the mark included.
+  Item(&choices, {"Zoom"})->trigger();
+  EXPECT_EQ(Dump(&choices),
+            QStringList({"-1 Dissolve", "-1 Shape", "[x] -1 Zoom", "0 -", "-1 None"}));
+  Item(&choices, {"Dissolve"})->trigger();
+  event->SetTransition(nullptr); // changed elsewhere meanwhile
+  choices.popup(QPoint(10, 10));
+  EXPECT_EQ(Dump(&choices),
+            QStringList({"-1 Dissolve", "-1 Shape", "-1 Zoom", "0 -", "[x] -1 None"}));
+  choices.hide();
+
+  QMenu photo;
+  ui::BuildPhotoKindMenus(event, &photo);
+  Item(&photo, {"Effects", "Crop, Zoom and Pan", "Pan Left"})->trigger();
+  Item(&photo, {"Effects", "Crop, Zoom and Pan", "Zoom In"})->trigger();
+  QMenu *effects = Item(&photo, {"Effects"})->menu();
+  effects->popup(QPoint(10, 10));
+  EXPECT_TRUE(Item(&photo, {"Effects", "Crop, Zoom and Pan"})->isChecked());
+  QMenu *kenBurns = Item(&photo, {"Effects", "Crop, Zoom and Pan"})->menu();
+  kenBurns->popup(QPoint(10, 10));
+  EXPECT_EQ(Dump(kenBurns),
+            QStringList({"0 Pan Right", "[x] 1 Pan Left", "2 Pan Down", "3 Pan Up", "4 Crop Left",
+                         "5 Crop Center", "6 Crop Right", "7 -", "8 No Zoom", "[x] 9 Zoom In",
+                         "10 Zoom Out", "11 -", "12 Random"}));
+  kenBurns->hide();
+  effects->hide();
+}
+
 TEST_F(KindMenus, DefaultMenusListEveryPresetByItsChoiceCode) {
   QMenu transitions;
   QList<int> chosen;

@@ -14,8 +14,13 @@ bool IsDissolve(const tEventC *rEvent) {
 } // namespace
 
 tConfigMenuC::tConfigMenuC(tEventC *rEvent, QWidget *rParent)
-    : tKindMenuItemC(tAlphaTransitionC::ClassDisplayName(), -1, IsDissolve(rEvent), rEvent,
-                     rParent) {}
+    : tKindMenuItemC(tAlphaTransitionC::ClassDisplayName(), -1, rEvent, rParent) {
+  ShowChecked();
+}
+
+bool tConfigMenuC::IsChecked() const {
+  return IsDissolve(fEvent);
+}
 
 void tConfigMenuC::mOnSelect() {
   if (IsDissolve(fEvent))

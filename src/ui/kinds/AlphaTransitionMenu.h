@@ -15,6 +15,7 @@ public:
   tConfigMenuC(tEventC *rEvent, QWidget *rParent);
 
 protected:
+  bool IsChecked() const override;
   void mOnSelect() override;
 };
 

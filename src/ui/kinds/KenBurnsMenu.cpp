@@ -60,10 +60,16 @@ bool EntryChecked(const tEntryR &rEntry, const tEffect *rEffect) {
 } // namespace
 
 tConfigMenuC::tConfigMenuC(const QString &rCaption, int rTag, tEventC *rEvent, QWidget *rParent)
-    : tKindMenuItemC(rCaption, rTag,
-                     rTag == kChoiceTag ? EffectOf(rEvent) != nullptr
-                                        : EntryChecked(kEntries[rTag], EffectOf(rEvent)),
-                     rEvent, rParent) {}
+    : tKindMenuItemC(rCaption, rTag, rEvent, rParent) {
+  ShowChecked();
+}
+
+bool tConfigMenuC::IsChecked() const {
+  const int tag = Tag();
+  if (tag == kChoiceTag)
+    return EffectOf(fEvent) != nullptr;
+  return EntryChecked(kEntries[tag], EffectOf(fEvent));
+}
 
 void tConfigMenuC::mOnSelect() {
   const int tag = Tag();
@@ -108,8 +114,7 @@ QAction *BuildMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &) {
       AddSeparator(submenu, tag);
   }
   QAction *item = rParent->addMenu(submenu);
-  item->setCheckable(true);
-  item->setChecked(EffectOf(rEvent) != nullptr);
+  FollowEvent(item, submenu, [rEvent] { return EffectOf(rEvent) != nullptr; });
   return item;
 }
 

@@ -17,6 +17,7 @@ public:
   tConfigMenuC(const QString &rCaption, int rTag, tEventC *rEvent, QWidget *rParent);
 
 protected:
+  bool IsChecked() const override;
   void mOnSelect() override;
 };
 

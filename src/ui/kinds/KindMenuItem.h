@@ -1,8 +1,13 @@
 #pragma once
 // Base of the kinds' own menu items (each kind's tConfigMenuC): an action
 // that holds the event it acts on and its tag, and handles its own click.
+// Its check mark follows the event: it is set when the item is made, after
+// its click and whenever its menu opens again.
 
 #include <QAction>
+#include <functional>
+
+class QMenu;
 
 class tEventC;
 
@@ -11,14 +16,18 @@ namespace ui {
 class tKindMenuItemC : public QAction {
   Q_OBJECT
 public:
-  // Added to rParent (which owns it), checkable, checked as rChecked.
-  tKindMenuItemC(const QString &rCaption, int rTag, bool rChecked, tEventC *rEvent,
-                 QWidget *rParent);
+  // Added to rParent (which owns it) and checkable; a derived item calls
+  // ShowChecked() once it is complete.
+  tKindMenuItemC(const QString &rCaption, int rTag, tEventC *rEvent, QWidget *rParent);
 
   tEventC *fEvent;
   int Tag() const;
+  // Sets the check mark from the event.
+  void ShowChecked();
 
 protected:
+  // Whether the event's state is the one this item stands for.
+  virtual bool IsChecked() const = 0;
   // The click: applies the item's kind or setting to fEvent.
   virtual void mOnSelect() = 0;
   // The project's ContentChanged, when the event belongs to one.
@@ -27,5 +36,10 @@ protected:
 
 // Adds a separator carrying its position as tag.
 QAction *AddSeparator(QWidget *rMenu, int rTag);
+
+// Makes rItem (an item with rMenu as its submenu) checked as rChecked()
+// says, now and whenever its parent menu opens; and the kind items of rMenu
+// follow their event whenever rMenu opens.
+void FollowEvent(QAction *rItem, QMenu *rMenu, std::function<bool()> rChecked);
 
 } // namespace ui

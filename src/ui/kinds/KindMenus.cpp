@@ -58,13 +58,19 @@ const tKindC *ObjectOf(const tEventC *rEvent, tKindFamilyE rFamily) {
   return nullptr;
 }
 
-// "None": removes the event's object of one family.
+// "None": removes the event's object of one family. In the choice menus it
+// is checked while the family is empty; the photo menu shows no mark.
 class tNoneMenuItemC : public tKindMenuItemC {
 public:
-  tNoneMenuItemC(tKindFamilyE rFamily, bool rChecked, tEventC *rEvent, QWidget *rParent)
-      : tKindMenuItemC(QStringLiteral("None"), -1, rChecked, rEvent, rParent), fFamily(rFamily) {}
+  tNoneMenuItemC(tKindFamilyE rFamily, bool rMarksEmpty, tEventC *rEvent, QWidget *rParent)
+      : tKindMenuItemC(QStringLiteral("None"), -1, rEvent, rParent), fFamily(rFamily),
+        fMarksEmpty(rMarksEmpty) {
+    setCheckable(rMarksEmpty);
+    ShowChecked();
+  }
 
 protected:
+  bool IsChecked() const override { return fMarksEmpty && !ObjectOf(fEvent, fFamily); }
   void mOnSelect() override {
     // Nothing to remove is no change to report.
     if (!ObjectOf(fEvent, fFamily))
@@ -85,6 +91,7 @@ protected:
 
 private:
   tKindFamilyE fFamily;
+  bool fMarksEmpty;
 };
 
 using tBuildF = std::function<QAction *(tEventC *, QMenu *, const tKindMenuEnvR &)> tKindUiR::*;
@@ -130,7 +137,7 @@ void BuildKindChoiceMenu(tKindFamilyE rFamily, tEventC *rEvent, QMenu *rMenu,
                          const tKindMenuEnvR &rEnv) {
   AddKindItems(rFamily, &tKindUiR::fBuildChoiceMenu, rEvent, rMenu, rEnv);
   rMenu->addSeparator();
-  new tNoneMenuItemC(rFamily, ObjectOf(rEvent, rFamily) == nullptr, rEvent, rMenu);
+  new tNoneMenuItemC(rFamily, true, rEvent, rMenu);
 }
 
 QActionGroup *BuildDefaultKindMenu(tKindFamilyE rFamily, int rCurrentCode, QMenu *rMenu,

@@ -37,7 +37,13 @@ bool Checked(int rTag, const tShapeTransitionC *rShape) {
 } // namespace
 
 tConfigMenuC::tConfigMenuC(const QString &rCaption, int rTag, tEventC *rEvent, QWidget *rParent)
-    : tKindMenuItemC(rCaption, rTag, Checked(rTag, ShapeOf(rEvent)), rEvent, rParent) {}
+    : tKindMenuItemC(rCaption, rTag, rEvent, rParent) {
+  ShowChecked();
+}
+
+bool tConfigMenuC::IsChecked() const {
+  return Checked(Tag(), ShapeOf(fEvent));
+}
 
 void tConfigMenuC::mOnSelect() {
   const int tag = Tag();
@@ -67,8 +73,7 @@ QAction *BuildMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &) {
   new tConfigMenuC(QStringLiteral("In"), kInTag, rEvent, submenu);
   new tConfigMenuC(QStringLiteral("Out"), kOutTag, rEvent, submenu);
   QAction *item = rParent->addMenu(submenu);
-  item->setCheckable(true);
-  item->setChecked(ShapeOf(rEvent) != nullptr);
+  FollowEvent(item, submenu, [rEvent] { return ShapeOf(rEvent) != nullptr; });
   return item;
 }
 

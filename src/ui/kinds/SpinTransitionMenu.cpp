@@ -46,7 +46,13 @@ bool Checked(int rTag, const tSpinTransitionC *rSpin) {
 } // namespace
 
 tConfigMenuC::tConfigMenuC(const QString &rCaption, int rTag, tEventC *rEvent, QWidget *rParent)
-    : tKindMenuItemC(rCaption, rTag, Checked(rTag, SpinOf(rEvent)), rEvent, rParent) {}
+    : tKindMenuItemC(rCaption, rTag, rEvent, rParent) {
+  ShowChecked();
+}
+
+bool tConfigMenuC::IsChecked() const {
+  return Checked(Tag(), SpinOf(fEvent));
+}
 
 void tConfigMenuC::mOnSelect() {
   const int tag = Tag();
@@ -74,8 +80,7 @@ QAction *BuildMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &) {
       AddSeparator(submenu, entry.fTag);
   }
   QAction *item = rParent->addMenu(submenu);
-  item->setCheckable(true);
-  item->setChecked(SpinOf(rEvent) != nullptr);
+  FollowEvent(item, submenu, [rEvent] { return SpinOf(rEvent) != nullptr; });
   return item;
 }
 

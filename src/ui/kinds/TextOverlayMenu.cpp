@@ -76,8 +76,13 @@ void AskForText(tOverlay *rOverlay, TTextPrompt *rPrompt) {
 
 tConfigMenuC::tConfigMenuC(const QString &rCaption, int rTag, tEventC *rEvent,
                            const tKindMenuEnvR &rEnv, QWidget *rParent)
-    : tKindMenuItemC(rCaption, rTag, Checked(rTag, OverlayOf(rEvent)), rEvent, rParent),
-      fEnv(rEnv) {}
+    : tKindMenuItemC(rCaption, rTag, rEvent, rParent), fEnv(rEnv) {
+  ShowChecked();
+}
+
+bool tConfigMenuC::IsChecked() const {
+  return Checked(Tag(), OverlayOf(fEvent));
+}
 
 void tConfigMenuC::mOnSelect() {
   const int tag = Tag();
@@ -121,8 +126,7 @@ QAction *BuildMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv) {
       AddSeparator(submenu, tag);
   }
   QAction *item = rParent->addMenu(submenu);
-  item->setCheckable(true);
-  item->setChecked(OverlayOf(rEvent) != nullptr);
+  FollowEvent(item, submenu, [rEvent] { return OverlayOf(rEvent) != nullptr; });
   return item;
 }
 

@@ -17,6 +17,7 @@ public:
                QWidget *rParent);
 
 protected:
+  bool IsChecked() const override;
   void mOnSelect() override;
 
 private:
