@@ -339,3 +339,29 @@ TEST_F(KindFrames, TextFrameKeepsTheOverlaysTextAsTyped) {
   EXPECT_EQ(raw->fText, QString::fromUtf8("First line\nZweite Zeile – ünïcødé "));
   EXPECT_EQ(fChanges, 0);
 }
+
+TEST_F(KindFrames, TypedCaptionSurvivesTheProjectFile) {
+  // Lines and characters beyond Latin-1 typed in the frame are what a
+  // reopened project shows.
+  tEventC *event = Wide();
+  event->SetOverlay(std::make_unique<tTextOverlayC>());
+  auto *frame = Frame<TTextDialog>(event, event->Overlay());
+  ASSERT_NE(frame, nullptr);
+  frame->fTextEdt->setFocus();
+  TypeText(frame->fTextEdt, QString::fromUtf8("Père & fils <2>"));
+  QTest::keyClick(frame->fTextEdt, Qt::Key_Return);
+  TypeText(frame->fTextEdt, QString::fromUtf8("東京 😀"));
+  const QString typed = QString::fromUtf8("Père & fils <2>\n東京 😀");
+  ASSERT_EQ(static_cast<tTextOverlayC *>(event->Overlay())->fText, typed);
+
+  const QString path = fDir.filePath("captions.cpf");
+  fProject.SaveToFile(path);
+  tProjectC reread;
+  reread.LoadFromFile(path);
+  const tEventC *again = reread.EventAtTime(kWideTime);
+  ASSERT_NE(again, nullptr);
+  const auto *overlay = dynamic_cast<const tTextOverlayC *>(again->Overlay());
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(overlay->fText, typed);
+  EXPECT_EQ(fChanges, 0);
+}

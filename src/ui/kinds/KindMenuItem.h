@@ -8,7 +8,6 @@
 #include <functional>
 
 class QMenu;
-
 class tEventC;
 
 namespace ui {
@@ -37,9 +36,8 @@ protected:
 // Adds a separator carrying its position as tag.
 QAction *AddSeparator(QWidget *rMenu, int rTag);
 
-// Makes rItem (an item with rMenu as its submenu) checked as rChecked()
-// says, now and whenever its parent menu opens; and the kind items of rMenu
-// follow their event whenever rMenu opens.
+// Makes rItem, the item that opens the submenu rMenu, checkable and
+// checked as rChecked() says, now and whenever the menu holding it opens.
 void FollowEvent(QAction *rItem, QMenu *rMenu, std::function<bool()> rChecked);
 
 } // namespace ui
