@@ -99,7 +99,7 @@ inline void TypeText(QWidget *rWidget, const QString &rText) {
 // Runs rAnswer on the first modal dialog to open (for example while a
 // menu item waits in its prompt's event loop).
 inline void AnswerNextModal(std::function<void(QWidget *rDialog)> rAnswer) {
-  auto *poll = new QTimer;
+  auto *poll = new QTimer(QCoreApplication::instance());
   poll->setInterval(10);
   QObject::connect(poll, &QTimer::timeout, [poll, rAnswer = std::move(rAnswer)] {
     QWidget *dialog = QApplication::activeModalWidget();
