@@ -3,6 +3,8 @@
 // Add one line per subcommand; keep the names exactly as documented.
 int RunPhotoInfo(const QStringList &rArgs);
 int RunBeatmap(const QStringList &rArgs);
+int RunBeatmapDetect(const QStringList &rArgs);
+int RunMake(const QStringList &rArgs);
 int RunLyrics(const QStringList &rArgs);
 int RunTrackFiles(const QStringList &rArgs);
 int RunDecode(const QStringList &rArgs);
@@ -19,6 +21,8 @@ const QList<tCliCommandR> &CliCommands() {
       {"photo-info", "Load photos through the image loader and print their held size",
        &RunPhotoInfo},
       {"beatmap", "Print the markers of a beat map file (.czm)", &RunBeatmap},
+      {"beatmap-detect", "Find the beats of a music file and write its beat map (.czm)",
+       &RunBeatmapDetect},
       {"lyrics", "Print the timed syllables of a karaoke lyrics file (.kml)", &RunLyrics},
       {"track-files", "Find the beat map and lyrics of a music file", &RunTrackFiles},
       {"decode", "Decode a music file into the sound buffer and report its format", &RunDecode},
@@ -30,6 +34,8 @@ const QList<tCliCommandR> &CliCommands() {
       {"project-info", "Print a project file as read, as JSON", &RunProjectInfo},
       {"project-resave", "Read a project file and save it again (optionally with relative paths)",
        &RunProjectResave},
+      {"make", "Make a project (and its video) from a song and photos, as the wizard does",
+       &RunMake},
       {"path", "Make a backslash path relative to a folder, or absolute against one", &RunPath},
       {"online", "Talk to the online service: sign in, list the library, post a video", &RunOnline},
   };
