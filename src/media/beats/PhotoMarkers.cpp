@@ -53,15 +53,17 @@ std::vector<int> PlacePhotoMarkers(const tBeatAnalysisR &rAnalysis,
   case tPhotoDensityR::eSeconds:
     break;
   }
-  // The beat closest to each multiple of the spacing after the first bar
-  // start; a bar start within half a bar of the target wins over a nearer
-  // plain beat.
+  // From the first bar start on, each next position is the beat closest to
+  // the spacing after the one before; a bar start within half a bar of that
+  // wins over a nearer plain beat.
   const double spacing = std::max<double>(cMinPhotoSpacingMs, rDensity.fSeconds * 1000.0);
   const double beatLength =
       rAnalysis.fBpm > 0.0 ? 60000.0 / rAnalysis.fBpm : double(cMinPhotoSpacingMs);
-  const int first = phase < beats.size() ? beats[phase] : beats.front();
-  std::vector<int> positions{first};
-  for (double target = first + spacing; target <= beats.back(); target += spacing) {
+  std::vector<int> positions{phase < beats.size() ? beats[phase] : beats.front()};
+  for (;;) {
+    const double target = positions.back() + spacing;
+    if (target > beats.back())
+      break;
     int best = -1;
     double bestDistance = 0.0;
     for (size_t i = 0; i < beats.size(); ++i) {
@@ -77,8 +79,7 @@ std::vector<int> PlacePhotoMarkers(const tBeatAnalysisR &rAnalysis,
     }
     if (best < 0)
       break;
-    if (best > positions.back())
-      positions.push_back(best);
+    positions.push_back(best);
   }
   return positions;
 }
