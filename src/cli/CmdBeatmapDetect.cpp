@@ -12,10 +12,6 @@
 #include <cstdio>
 #include <stdexcept>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 namespace {
 void PrintHelp() {
   std::printf("Usage: vantorel-cli beatmap-detect MUSIC [-o OUT.czm] [--density "
@@ -62,8 +58,8 @@ int RunBeatmapDetect(const QStringList &rArgs) {
   }
   if (music.isEmpty())
     return FailWith("usage: vantorel-cli beatmap-detect MUSIC [-o OUT.czm] [--density ...]");
+  // FFmpeg's own lines would break the one-line errors.
   ShowDecoderMessages(false);
-  av_log_set_level(AV_LOG_ERROR);
   try {
     const tDetectedMapR map =
         DetectAndSaveBeatMap(music, output.isEmpty() ? DefaultBeatMapPath(music) : output, density);

@@ -29,10 +29,6 @@
 #include <cstdio>
 #include <stdexcept>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 namespace {
 // Photos of a large set decode in seconds; this only stops a hang.
 constexpr int cPhotoTimeoutMs = 10 * 60 * 1000;
@@ -147,8 +143,8 @@ int RunMake(const QStringList &rArgs) {
   tMakeArgsR args;
   if (const QString error = parse(rArgs, args); !error.isEmpty())
     return FailWith("make: " + error);
+  // FFmpeg's own lines would break the one-line errors.
   ShowDecoderMessages(false);
-  av_log_set_level(AV_LOG_ERROR);
 
   const QString output = QFileInfo(args.fOutput).absoluteFilePath();
   try {
