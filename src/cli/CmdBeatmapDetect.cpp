@@ -57,7 +57,7 @@ int RunBeatmapDetect(const QStringList &rArgs) {
     }
   }
   if (music.isEmpty())
-    return FailWith("usage: vantorel-cli beatmap-detect MUSIC [-o OUT.czm] [--density ...]");
+    return FailWith("beatmap-detect: no music file given; see vantorel-cli beatmap-detect --help");
   // FFmpeg's own lines would break the one-line errors.
   ShowDecoderMessages(false);
   try {

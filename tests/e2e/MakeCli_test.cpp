@@ -361,7 +361,7 @@ TEST_F(MakeCli, BeatmapDetectWritesAMapTheEditorFinds) {
        "--density"},
       {"unreadable music", {"beatmap-detect", path("work/noise.mp3")}, "noise.mp3"},
       {"missing music", {"beatmap-detect", path("work/none.wav")}, "none.wav"},
-      {"no music", {"beatmap-detect"}, "usage"},
+      {"no music", {"beatmap-detect"}, "no music file given"},
       {"silence", {"beatmap-detect", path("work/silence.wav")}, "no beats"},
   };
   WriteMonoWav(path("work/silence.wav"), std::vector<int16_t>(44100 * 3, 0), 44100);
