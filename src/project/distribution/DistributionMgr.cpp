@@ -193,7 +193,9 @@ void tDistributionMgrC::distribute() {
 void tDistributionMgrC::ApplyDefaults() {
   const tEffectClassR *effectClass = FindEffectClass(cEffectType);
   const tTransitionClassR *transitionClass = FindTransitionClass(cTransitionType);
-  fProject.Lock();
+  // Only the window thread changes the event list, and a photo's size is
+  // read from the image cache, which is not to be locked under the
+  // project's lock: the events are walked without holding it.
   const int count = fProject.Count();
   for (int i = 0; i < count; ++i) {
     tEventC *event = fProject.EventAt(i);
@@ -215,7 +217,6 @@ void tDistributionMgrC::ApplyDefaults() {
     else if (!event->Transition() && transitionClass && transitionClass->fCreate)
       event->SetTransition(transitionClass->fCreate());
   }
-  fProject.Unlock();
 }
 
 void tDistributionMgrC::projectRepaint() {
