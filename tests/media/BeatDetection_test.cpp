@@ -47,6 +47,10 @@ public:
 
 TEST(BeatScore, CountsBeatsWithinTheTolerance) {
   const std::vector<double> reference{6.0, 6.5, 7.0, 7.5, 8.0, 8.5};
+  const std::vector<double> fromTheCut{5.0, 6.0, 6.5, 7.0, 7.5, 8.0, 8.5};
+  EXPECT_NEAR(BeatFMeasure({4.99, 6.0, 6.5, 7.0, 7.5, 8.0, 8.5}, fromTheCut), 1.0, 1e-9);
+  EXPECT_NEAR(BeatFMeasure({4.9, 6.0, 6.5, 7.0, 7.5, 8.0, 8.5}, fromTheCut),
+              2.0 * 1.0 * (6.0 / 7.0) / (1.0 + 6.0 / 7.0), 1e-9);
   const struct {
     const char *fName;
     std::vector<double> fDetected;
@@ -60,8 +64,10 @@ TEST(BeatScore, CountsBeatsWithinTheTolerance) {
        {6.0, 6.25, 6.5, 6.75, 7.0, 7.25, 7.5, 7.75, 8.0, 8.25, 8.5, 8.75},
        2.0 / 3.0},
       {"none", {}, 0.0},
-      // The first five seconds count for neither list.
+      // The first five seconds count for neither list...
       {"early extras", {1.0, 2.0, 3.0, 6.0, 6.5, 7.0, 7.5, 8.0, 8.5}, 1.0},
+      // ...and an unmatched detection just before it does not count.
+      {"near the cut", {4.95, 6.0, 6.5, 7.0, 7.5, 8.0, 8.5}, 1.0},
   };
   for (const auto &c : cases)
     EXPECT_NEAR(BeatFMeasure(c.fDetected, reference), c.fF, 1e-9) << c.fName;

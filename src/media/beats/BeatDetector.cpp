@@ -113,12 +113,14 @@ private:
 
   double hopSeconds() const { return double(fHop) / fRate; }
   // The time a hop of the onset function stands for: its spectrum is taken
-  // over the window that ends with the hop.
+  // over the window that ends with the hop, and a hit shows first in the
+  // hop that takes it into the window's middle (measured: within a few ms
+  // on generated tracks).
   double hopTime(long rHop) const {
-    return std::max(0.0, (double(rHop + 1) * fHop - 0.5 * fWindow) / fRate);
+    return std::max(0.0, (double(rHop) * fHop - 0.5 * fWindow) / fRate);
   }
   long hopAt(double rSeconds) const {
-    return std::lround((rSeconds * fRate + 0.5 * fWindow) / fHop) - 1;
+    return std::lround((rSeconds * fRate + 0.5 * fWindow) / fHop);
   }
 
   void runHop() {

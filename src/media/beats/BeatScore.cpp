@@ -5,15 +5,13 @@
 
 double BeatFMeasure(const std::vector<double> &rDetected, const std::vector<double> &rReference,
                     double rTolerance, double rSkipSeconds) {
-  const auto from = [rSkipSeconds](const std::vector<double> &rBeats) {
-    return std::lower_bound(rBeats.begin(), rBeats.end(), rSkipSeconds);
-  };
-  const std::vector<double> detected(from(rDetected), rDetected.end());
-  const std::vector<double> reference(from(rReference), rReference.end());
-  if (detected.empty() && reference.empty())
-    return 1.0;
-  if (detected.empty() || reference.empty())
-    return 0.0;
+  // Detections just before the cut still match reference beats just after
+  // it: a beat on the cut is not lost to a millisecond of rounding.
+  const std::vector<double> detected(
+      std::lower_bound(rDetected.begin(), rDetected.end(), rSkipSeconds - rTolerance),
+      rDetected.end());
+  const std::vector<double> reference(
+      std::lower_bound(rReference.begin(), rReference.end(), rSkipSeconds), rReference.end());
   // Both lists ascend and a tolerance below half a beat lets each reference
   // beat match at most one detection: the nearest free one is the match.
   std::vector<bool> used(detected.size(), false);
@@ -31,7 +29,14 @@ double BeatFMeasure(const std::vector<double> &rDetected, const std::vector<doub
       ++matched;
     }
   }
-  const double precision = double(matched) / double(detected.size());
+  size_t counted = 0;
+  for (size_t i = 0; i < detected.size(); ++i)
+    counted += used[i] || detected[i] >= rSkipSeconds;
+  if (counted == 0 && reference.empty())
+    return 1.0;
+  if (matched == 0)
+    return 0.0;
+  const double precision = double(matched) / double(counted);
   const double recall = double(matched) / double(reference.size());
-  return matched == 0 ? 0.0 : 2.0 * precision * recall / (precision + recall);
+  return 2.0 * precision * recall / (precision + recall);
 }

@@ -4,8 +4,9 @@
 
 #include <vector>
 
-// Beats in seconds, ascending. Beats before rSkipSeconds are left out of
-// both lists, as the usual evaluations do (a listener also needs a few
-// seconds to find the beat). 1.0 when both lists are empty, 0.0 when one is.
+// Beats in seconds, ascending. Beats before rSkipSeconds are left out, as
+// the usual evaluations do (a listener also needs a few seconds to find the
+// beat), except a detection that matches a reference beat at the cut. 1.0
+// when both lists are empty, 0.0 when one is.
 double BeatFMeasure(const std::vector<double> &rDetected, const std::vector<double> &rReference,
                     double rTolerance = 0.07, double rSkipSeconds = 5.0);
