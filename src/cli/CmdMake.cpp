@@ -184,6 +184,10 @@ int RunMake(const QStringList &rArgs) {
     project.fMusicFile = music;
     project.fMapFile = trackFiles.fMapFile;
     project.fLyricsFile = trackFiles.fLyricsFile;
+    // As the music's loading sets them before the wizard spreads photos; a
+    // map without photo positions leaves the start alone.
+    project.fStart = 0;
+    project.fStop = length;
 
     QEventLoop loop;
     QObject::connect(&project, &tProjectC::OnEmptyQueue, &loop, &QEventLoop::quit);

@@ -225,6 +225,28 @@ TEST_F(MakeCli, TooManyPhotosAreLeftOutWithTheWizardsMessage) {
   EXPECT_EQ(events[0].toObject()["file"].toString(), path("extra0.jpg"));
 }
 
+TEST_F(MakeCli, AMapWithoutPhotoPositionsSpacesPhotosFiveSecondsApart) {
+  copySample();
+  // Beats every 500 ms, none of them a photo position.
+  QByteArray map = "<?xml version=\"1.0\"?>\n<CadenzMap>\n";
+  for (int t = 0; t < 40000; t += 500)
+    map += "\t<Marker>" + QByteArray::number(t) + "</Marker>\n";
+  map += "</CadenzMap>\n";
+  ASSERT_TRUE(QFile::remove(path("home/metadata/pulse.czm")));
+  ASSERT_TRUE(testphotos::WriteFile(path("home/metadata/pulse.czm"), map));
+  const tCliRunR made = run({"make", "--music", path("work/pulse.mp3"),
+                             path("work/photos/01-dawn.jpg"), path("work/photos/02-ocean.jpg"),
+                             path("work/photos/03-tower.jpg"), "-o", path("work/spaced.cpf")});
+  ASSERT_EQ(made.fStatus, 0) << made.fErr.constData();
+  const QJsonObject info = projectInfo(path("work/spaced.cpf"));
+  QList<int> times;
+  for (const QJsonValue &event : info["events"].toArray())
+    times << event["time"].toInt();
+  EXPECT_EQ(times, (QList<int>{0, 5000, 10000}));
+  EXPECT_EQ(info["start"].toInt(), 0);
+  EXPECT_EQ(info["stop"].toInt(), 15000);
+}
+
 TEST_F(MakeCli, OrdersPhotosByTheDateTheyWereTaken) {
   copySample();
   const QByteArray jpeg = testphotos::EncodeJpeg(testphotos::MakePicture(200, 150));
