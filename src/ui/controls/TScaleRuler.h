@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class QMenu;
+#include <QMenu>
 
 class TScaleRuler : public QWidget {
   Q_OBJECT
