@@ -5,35 +5,34 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace controls {
 
 namespace {
-int Sample(const char *rData, int rIndex, int rBits) {
-  if (rBits == 8)
-    return static_cast<uint8_t>(rData[rIndex]);
-  int16_t value;
-  std::memcpy(&value, rData + 2 * rIndex, 2);
-  return value;
+// The extremes of each channel over rFrames frames of rChannels samples;
+// one pass over the frames, all channels at once.
+template <class T, int kChannels>
+void ExtremesOf(const T *rData, int rFrames, int rChannels, tColumnR *rOut) {
+  const int channels = kChannels > 0 ? kChannels : rChannels;
+  for (int k = 0; k < channels; ++k)
+    rOut[k] = {rData[k], rData[k]};
+  for (int f = 1; f < rFrames; ++f) {
+    const T *frame = rData + size_t(f) * channels;
+    for (int k = 0; k < channels; ++k) {
+      rOut[k].fMin = std::min<int>(rOut[k].fMin, frame[k]);
+      rOut[k].fMax = std::max<int>(rOut[k].fMax, frame[k]);
+    }
+  }
 }
 
-// rFrames frames of rChannels channels from rData; writes one column per
-// channel into rOut.
-void Extremes(const char *rData, int rFrames, int rChannels, int rBits, tColumnR *rOut) {
-  for (int k = 0; k < rChannels; ++k) {
-    if (rFrames <= 0) {
-      rOut[k] = {};
-      continue;
-    }
-    int lo = Sample(rData, k, rBits), hi = lo;
-    for (int f = 1; f < rFrames; ++f) {
-      const int v = Sample(rData, f * rChannels + k, rBits);
-      lo = std::min(lo, v);
-      hi = std::max(hi, v);
-    }
-    rOut[k] = {lo, hi};
-  }
+template <class T> void Extremes(const T *rData, int rFrames, int rChannels, tColumnR *rOut) {
+  // Stereo and mono get loops the compiler can unroll.
+  if (rChannels == 2)
+    ExtremesOf<T, 2>(rData, rFrames, rChannels, rOut);
+  else if (rChannels == 1)
+    ExtremesOf<T, 1>(rData, rFrames, rChannels, rOut);
+  else
+    ExtremesOf<T, 0>(rData, rFrames, rChannels, rOut);
 }
 } // namespace
 
@@ -59,20 +58,24 @@ void ColumnsExtremes(tSoundBufferC &rBuffer, double rScale, int rFirstX, int rCo
   int got = ColumnFrame(rate, rScale, rFirstX + rCount) - first;
   if (got <= 0 || first >= rBuffer.FrameCount())
     return;
-  const int bytesPerFrame = rBuffer.FrameBytes();
   // Kept between repaints: the window thread paints one view at a time.
-  thread_local std::vector<char> data;
-  data.resize(size_t(got) * bytesPerFrame);
+  // Held as 16-bit values so that 16-bit samples are read in place.
+  thread_local std::vector<int16_t> data;
+  data.resize((size_t(got) * rBuffer.FrameBytes() + 1) / 2);
   // A short or failed read leaves the columns past it empty.
   rBuffer.Read(first, data.data(), got);
   got = std::max(0, got);
+  const auto *bytes = reinterpret_cast<const uint8_t *>(data.data());
   for (int i = 0; i < rCount; ++i) {
     const int from = ColumnFrame(rate, rScale, rFirstX + i) - first;
     const int to = std::min(got, ColumnFrame(rate, rScale, rFirstX + i + 1) - first);
     if (from >= to)
       continue;
-    Extremes(data.data() + size_t(from) * bytesPerFrame, to - from, channels, bits,
-             &rOut[size_t(i) * channels]);
+    tColumnR *out = &rOut[size_t(i) * channels];
+    if (bits == 16)
+      Extremes(data.data() + size_t(from) * channels, to - from, channels, out);
+    else
+      Extremes(bytes + size_t(from) * channels, to - from, channels, out);
   }
 }
 
