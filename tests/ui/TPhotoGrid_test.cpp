@@ -32,9 +32,7 @@ protected:
     fGrid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fGrid));
   }
-  QImage grab() {
-    return fGrid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  }
+  QImage grab() { return fGrid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
   std::vector<QImage> fPictures;
   int fAsked = 0;
