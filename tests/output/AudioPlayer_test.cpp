@@ -83,6 +83,18 @@ TEST(AudioPlayer, DurationAndIdlePosition) {
   EXPECT_FALSE(rig.fPlayer->IsAtEnd());
 }
 
+TEST(AudioPlayer, SoundWithoutARateIsNotPlayed) {
+  tRigR rig(1);
+  rig.fProvider->fRate = 0;
+  rig.Make();
+  EXPECT_EQ(rig.fPlayer->Duration(), 0);
+  rig.fPlayer->Play(1000);
+  testapp::ProcessFor(300);
+  EXPECT_EQ(rig.fPlayer->Position(), 0);
+  EXPECT_EQ(rig.fOutput->Stats().fWaves, 0);
+  EXPECT_EQ(rig.fStops, 0);
+}
+
 TEST(AudioPlayer, PositionTrailsTheQueuedSoundBy100Ms) {
   tRigR rig(10);
   rig.Make();

@@ -55,6 +55,8 @@ int64_t tPlayerThreadC::ReferenceTime() const {
 }
 
 void tPlayerThreadC::Play(int rFromMs) {
+  if (fRate <= 0)
+    return; // no sound to play; every conversion divides by the rate
   const int f = MsToFrames(rFromMs);
   {
     std::lock_guard lock(fGuard);
