@@ -11,7 +11,7 @@ tBalloonGeometryR LayoutBalloon(QPoint rTip, QSize rBody, const QRect &rScreen) 
   // Sideways: the tail near the left end, the body kept on the screen.
   const int maxLeft = std::max(rScreen.left(), rScreen.right() + 1 - rBody.width());
   const int left = std::clamp(rTip.x() - kTailInset, rScreen.left(), maxLeft);
-  const int top = g.fTailUp ? rTip.y() : rTip.y() - height;
+  const int top = g.fTailUp ? rTip.y() : rTip.y() - height + 1;
   g.fWindow = QRect(left, top, rBody.width(), height);
   g.fBody = QRect(0, g.fTailUp ? kTailHeight : 0, rBody.width(), rBody.height());
   const int margin = kCornerRadius + kTailHalfWidth;

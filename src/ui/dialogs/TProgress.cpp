@@ -17,7 +17,6 @@ TProgress::TProgress(QWidget *rParent) : QDialog(rParent, Qt::Dialog | Qt::Frame
   frame->setFrameShape(QFrame::Box);
   fStep = new QLabel(frame);
   fStep->setMinimumWidth(320);
-  ui::SetAccessible(fStep, QString(), QStringLiteral("What is being done"));
   fBar = new QProgressBar(frame);
   fBar->setRange(0, 100);
   ui::SetAccessible(fBar, QStringLiteral("Progress"),
@@ -38,11 +37,12 @@ TProgress::TProgress(QWidget *rParent) : QDialog(rParent, Qt::Dialog | Qt::Frame
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(frame);
+  SetStep(QString());
 }
 
 void TProgress::SetStep(const QString &rText) {
   fStep->setText(rText);
-  fStep->setAccessibleName(rText);
+  ui::SetAccessible(fStep, rText, QStringLiteral("What is being done"));
 }
 
 void TProgress::SetPosition(int rPercent) {
@@ -65,6 +65,14 @@ void TProgress::showEvent(QShowEvent *rEvent) {
     fCancel->setEnabled(true);
   }
   QDialog::showEvent(rEvent);
+}
+
+// Qt passes the disabling of the owner on to its dialogs; the owner is
+// disabled while the work runs, and this box is the way to stop it.
+void TProgress::changeEvent(QEvent *rEvent) {
+  QDialog::changeEvent(rEvent);
+  if (rEvent->type() == QEvent::EnabledChange && !isEnabled())
+    setEnabled(true);
 }
 
 // The box is hidden by its owner once the work has stopped, not here.

@@ -35,6 +35,7 @@ public slots:
 
 protected:
   void showEvent(QShowEvent *rEvent) override;
+  void changeEvent(QEvent *rEvent) override;
 
 private:
   QLabel *fStep;

@@ -1,0 +1,185 @@
+// The About, "Loading..." and progress boxes, shown offscreen and driven by
+// real clicks and keys.
+
+#include "project/options/ExRegistry.h"
+#include "project/options/Options.h"
+#include "support/TestApp.h"
+#include "ui/dialogs/TAbout.h"
+#include "ui/dialogs/TLoading.h"
+#include "ui/dialogs/TProgress.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DialogsBoxesTest : public ::testing::Test {
+protected:
+  void SetUp() override { SetSettingsFile(fDir.filePath("settings.ini")); }
+  void TearDown() override { SetSettingsFile(QString()); }
+  QTemporaryDir fDir;
+};
+
+// Every button, label and bar of rDialog can be found by a screen reader.
+void ExpectAllNamed(QWidget &rDialog) {
+  for (QWidget *child : rDialog.findChildren<QWidget *>()) {
+    if (qobject_cast<QAbstractButton *>(child) || qobject_cast<QLabel *>(child) ||
+        qobject_cast<QProgressBar *>(child))
+      EXPECT_FALSE(child->accessibleName().isEmpty()) << child->metaObject()->className();
+  }
+}
+
+// Counts the times a widget is shown.
+class tShowCounterC : public QObject {
+public:
+  int fShows = 0;
+  bool eventFilter(QObject *, QEvent *rEvent) override {
+    if (rEvent->type() == QEvent::Show)
+      ++fShows;
+    return false;
+  }
+};
+
+} // namespace
+
+TEST_F(DialogsBoxesTest, AboutShowsTheLogoAndVersionAndClosesOnOk) {
+  TAbout about;
+  ExpectAllNamed(about);
+  EXPECT_EQ(about.windowTitle(), "About");
+  EXPECT_TRUE(QRegularExpression(R"(^Version \d+\.\d+\.\d+\.\d+$)")
+                  .match(about.VersionLabel()->text())
+                  .hasMatch())
+      << about.VersionLabel()->text().toStdString();
+  EXPECT_EQ(about.VersionLabel()->text(), "Version " + GetVersionString());
+  about.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+  // The logo's navy film frame, as drawn.
+  const QImage logo = about.Logo()->grab().toImage();
+  const QRect picture = QRect(QPoint(0, 0), QSize(320, 96))
+                            .translated((logo.width() - 320) / 2, (logo.height() - 96) / 2);
+  const QColor frame = logo.pixelColor(picture.topLeft() + QPoint(6, 48));
+  EXPECT_NEAR(frame.red(), 0x1d, 8);
+  EXPECT_NEAR(frame.blue(), 0x44, 8);
+
+  QSignalSpy finished(&about, &QDialog::finished);
+  QTest::mouseClick(about.OkButton(), Qt::LeftButton);
+  ASSERT_EQ(finished.count(), 1);
+  EXPECT_EQ(finished.first()[0].toInt(), QDialog::Accepted);
+  EXPECT_FALSE(about.isVisible());
+  // Enter presses the default button.
+  about.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+  QTest::keyClick(&about, Qt::Key_Return);
+  EXPECT_EQ(finished.count(), 2);
+  EXPECT_EQ(finished.last()[0].toInt(), QDialog::Accepted);
+}
+
+TEST_F(DialogsBoxesTest, LoadingDoneBeforeShowingKeepsTheBoxFromShowing) {
+  TLoading loading;
+  ExpectAllNamed(loading);
+  tShowCounterC shows;
+  loading.installEventFilter(&shows);
+  // Should the box open anyway, this ends its modal loop after a while.
+  bool rescued = false;
+  QTimer::singleShot(3000, &loading, [&] {
+    rescued = true;
+    loading.LoadingDone();
+  });
+  loading.BeginLoading();
+  loading.LoadingDone();
+  loading.ShowModal();
+  EXPECT_FALSE(rescued);
+  EXPECT_EQ(shows.fShows, 0);
+  // Never armed: the same.
+  TLoading idle;
+  idle.ShowModal();
+  EXPECT_FALSE(idle.isVisible());
+}
+
+TEST_F(DialogsBoxesTest, LoadingBoxStaysModalUntilToldAndIgnoresEscape) {
+  TLoading loading;
+  EXPECT_TRUE(loading.windowFlags() & Qt::FramelessWindowHint);
+  // A late report of the previous load must not cut the next one short.
+  loading.BeginLoading();
+  loading.LoadingDone();
+  loading.ShowModal();
+  loading.LoadingDone();
+
+  bool visibleAfterEscape = false, modal = false;
+  QTimer::singleShot(100, &loading, [&] {
+    modal = loading.isVisible() && loading.isModal();
+    QTest::keyClick(&loading, Qt::Key_Escape);
+    QCloseEvent close;
+    QCoreApplication::sendEvent(&loading, &close);
+    visibleAfterEscape = loading.isVisible();
+    loading.LoadingDone();
+  });
+  loading.BeginLoading();
+  loading.ShowModal();
+  EXPECT_TRUE(modal);
+  EXPECT_TRUE(visibleAfterEscape);
+  EXPECT_FALSE(loading.isVisible());
+  EXPECT_FALSE(loading.IsLoading());
+}
+
+TEST_F(DialogsBoxesTest, ProgressBoxStartsEmptyEachTimeItIsShown) {
+  TProgress progress;
+  ExpectAllNamed(progress);
+  EXPECT_TRUE(progress.windowFlags() & Qt::FramelessWindowHint);
+  progress.SetStep("Old step");
+  progress.SetPosition(70);
+  progress.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+  EXPECT_EQ(progress.Step(), "");
+  EXPECT_EQ(progress.Position(), 0);
+
+  const std::vector<std::pair<int, int>> positions = {{42, 42}, {150, 100}, {-5, 0}, {100, 100}};
+  for (const auto &[set, shown] : positions) {
+    progress.SetPosition(set);
+    EXPECT_EQ(progress.Bar()->value(), shown) << set;
+  }
+  progress.SetStep("Making movie");
+  EXPECT_EQ(progress.StepLabel()->text(), "Making movie");
+  EXPECT_EQ(progress.StepLabel()->accessibleName(), "Making movie");
+  progress.hide();
+  progress.show();
+  EXPECT_EQ(progress.Step(), "");
+  EXPECT_EQ(progress.Position(), 0);
+  ExpectAllNamed(progress);
+}
+
+TEST_F(DialogsBoxesTest, ProgressCancelWorksWhileTheOwnerIsDisabledAndAsksOncePerShowing) {
+  QWidget owner;
+  owner.resize(300, 200);
+  owner.show();
+  TProgress progress(&owner);
+  QSignalSpy cancel(&progress, &TProgress::CancelRequested);
+  progress.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+  // The main window disables itself while a video is made.
+  owner.setEnabled(false);
+  ASSERT_TRUE(progress.CancelButton()->isEnabled());
+  QTest::mouseClick(progress.CancelButton(), Qt::LeftButton);
+  EXPECT_EQ(cancel.count(), 1);
+  // Asked once: more clicks or Escape add nothing, and the box stays up
+  // until its owner hides it.
+  QTest::mouseClick(progress.CancelButton(), Qt::LeftButton);
+  QTest::keyClick(&progress, Qt::Key_Escape);
+  EXPECT_EQ(cancel.count(), 1);
+  EXPECT_TRUE(progress.isVisible());
+  progress.hide();
+  // The next showing can be cancelled again, by Escape too.
+  progress.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+  QTest::keyClick(&progress, Qt::Key_Escape);
+  EXPECT_EQ(cancel.count(), 2);
+  EXPECT_TRUE(progress.isVisible());
+}
