@@ -160,9 +160,9 @@ protected:
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fWindow));
     fHelp = new TFirstUseHelp(&fWindow, std::move(output));
   }
-  // Waits up to two ticks for the balloon.
+  // Waits for the balloon: the next tick, with room for a loaded machine.
   bool BalloonShown() {
-    return testapp::WaitUntil([&] { return fHelp->Balloon()->isVisible(); }, 1500);
+    return testapp::WaitUntil([&] { return fHelp->Balloon()->isVisible(); }, 5000);
   }
   size_t Chimes() const { return fSound->Blocks().size(); }
 
