@@ -192,6 +192,7 @@ TEST_F(FirstUseHelpTest, ABalloonWithItsChimeOnTheNextTickAndTheFollowUpAfterClo
   EXPECT_EQ(balloon->TipPoint(), photo);
   EXPECT_EQ(balloon->pos(), balloon->Geometry().fWindow.topLeft());
   EXPECT_EQ(balloon->accessibleDescription(), balloon->Text());
+  EXPECT_EQ(balloon->CloseButton()->accessibleName(), "Close");
   EXPECT_EQ(shown.count(), 1);
   EXPECT_TRUE(IsPopupShown(ePhotoDropped));
 

@@ -57,6 +57,7 @@ TEST_F(RolloverHintTest, AGripGetsItsHintBelowThePointerPlacedOncePerGrip) {
   move(start);
   ASSERT_TRUE(hint()->isVisible());
   EXPECT_EQ(hint()->Text(), "Video start marker");
+  EXPECT_EQ(hint()->accessibleName(), "Video start marker");
   EXPECT_EQ(hint()->pos(), fRuler->mapToGlobal(start + QPoint(0, 16)));
   const QFontMetrics metrics(hint()->font());
   EXPECT_EQ(hint()->size(),
