@@ -185,10 +185,13 @@ QImage DecodePhoto(const QString &rPath, const tDecodeOptionsR &rOptions, QStrin
   // The size is reported before the orientation is applied.
   const bool turned = probe.transformation() & QImageIOHandler::TransformationRotate90;
   QSize scaled;
-  if (rOptions.fFitPhotoBox && jpeg && raw.isValid() &&
+  if ((rOptions.fFitPhotoBox || rOptions.fFitBox.isValid()) && jpeg && raw.isValid() &&
       probe.supportsOption(QImageIOHandler::ScaledSize)) {
     const QSize oriented = turned ? raw.transposed() : raw;
-    const QSize target = FitPhotoBox(oriented);
+    const QSize target =
+        rOptions.fFitPhotoBox
+            ? FitPhotoBox(oriented)
+            : oriented.scaled(rOptions.fFitBox, Qt::KeepAspectRatio).expandedTo({1, 1});
     if (target.width() < oriented.width() && target.height() < oriented.height())
       scaled = turned ? target.transposed() : target;
   }

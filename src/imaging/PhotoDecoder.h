@@ -4,6 +4,7 @@
 #include "MemoryBudget.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <atomic>
 
@@ -17,6 +18,10 @@ struct tDecodeOptionsR {
   // decoder's reduced-size decoding, then a smooth resample) instead of at
   // full size.
   bool fFitPhotoBox = false;
+  // When valid (and fFitPhotoBox is not set), a JPEG larger than this box is
+  // decoded directly at the size that fits it with its aspect ratio kept:
+  // thumbnails never pay for the full picture.
+  QSize fFitBox;
 };
 
 // A decoding that takes its memory from a budget shared with other threads.

@@ -3,6 +3,21 @@
 #include <atomic>
 #include <cstdio>
 
+tMessageAnswerE IMessageBox::Ask(const QString &rCaption, const QString &rText, tMessageIconE,
+                                 tMessageButtonsE rButtons) {
+  ShowMessage(rCaption.isEmpty() ? rText : rCaption + QStringLiteral(": ") + rText);
+  switch (rButtons) {
+  case tMessageButtonsE::eOk:
+    return tMessageAnswerE::eOk;
+  case tMessageButtonsE::eYesNo:
+    return tMessageAnswerE::eNo;
+  case tMessageButtonsE::eOkCancel:
+  case tMessageButtonsE::eYesNoCancel:
+    break;
+  }
+  return tMessageAnswerE::eCancel;
+}
+
 namespace {
 class tStderrMessageBoxC final : public IMessageBox {
 public:

@@ -1,0 +1,231 @@
+#include "TPicturesPage.h"
+
+#include "PathMenu.h"
+#include "TFileViewTab.h"
+#include "TImagePropertiesDialog.h"
+#include "TImageView.h"
+#include "TThumbnailView.h"
+#include "ThumbnailModel.h"
+#include "media/MessageBox.h"
+#include "ui/Accessible.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeDatabase>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+const char *const kStatusHeads[] = {"File:", "Size:", "Modified:", "Type:"};
+}
+
+TPicturesPage::TPicturesPage(tThumbnailCacheC &rCache, QWidget *rParent) : QWidget(rParent) {
+  ui::SetAccessible(this, tr("My Pictures"));
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  auto *header = new QLabel(tr("  Choose Pictures"), this);
+  QFont bold = header->font();
+  bold.setBold(true);
+  header->setFont(bold);
+  ui::SetAccessible(header, tr("Choose Pictures"));
+  layout->addWidget(header);
+
+  fFoldersButton = new QToolButton(this);
+  fFoldersButton->setText(tr("Previously Opened Folders"));
+  fFoldersButton->setPopupMode(QToolButton::InstantPopup);
+  ui::SetAccessible(fFoldersButton, tr("Previously Opened Folders"),
+                    tr("Folders of photos you used before"));
+  fFoldersMenu = new QMenu(fFoldersButton);
+  fFoldersMenu->addAction(tr("No Folders...."));
+  fFoldersButton->setMenu(fFoldersMenu);
+  layout->addWidget(fFoldersButton, 0, Qt::AlignLeft);
+
+  auto *split = new QSplitter(Qt::Horizontal, this);
+  fTreeModel = new QFileSystemModel(this);
+  fTreeModel->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
+  fTreeModel->setRootPath(QString());
+  fTree = new QTreeView(split);
+  fTree->setModel(fTreeModel);
+  for (int column = 1; column < fTreeModel->columnCount(); ++column)
+    fTree->hideColumn(column);
+  fTree->setHeaderHidden(true);
+  fTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ui::SetAccessible(fTree, tr("Picture Folders"), tr("Choose the folder of your photos"));
+  connect(fTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &TPicturesPage::TreeCurrent);
+
+  fTabs = new QTabWidget(split);
+  ui::SetAccessible(fTabs, tr("Pictures"));
+  fGalleryModel = new tThumbnailModelC(rCache, this);
+  fUsedModel = new tThumbnailModelC(rCache, this);
+
+  fGalleryTab = new QWidget(fTabs);
+  auto *galleryLayout = new QVBoxLayout(fGalleryTab);
+  galleryLayout->setContentsMargins(0, 0, 0, 0);
+  fGallery = new TThumbnailView(fGalleryModel, tr("Gallery"), fGalleryTab);
+  galleryLayout->addWidget(fGallery);
+  fTabs->addTab(fGalleryTab, tr("Gallery"));
+
+  fFileView = new TFileViewTab(fTabs);
+  fTabs->addTab(fFileView, tr("File View"));
+
+  auto *usedTab = new QWidget(fTabs);
+  auto *usedLayout = new QVBoxLayout(usedTab);
+  usedLayout->setContentsMargins(0, 0, 0, 0);
+  fClearButton = new QToolButton(usedTab);
+  fClearButton->setText(tr("Clear Stored"));
+  fClearButton->setEnabled(false);
+  ui::SetAccessible(fClearButton, tr("Clear Stored"), tr("Forget the photos used before"));
+  usedLayout->addWidget(fClearButton, 0, Qt::AlignLeft);
+  fUsed = new TThumbnailView(fUsedModel, tr("Previously Used Images"), usedTab);
+  usedLayout->addWidget(fUsed);
+  fTabs->addTab(usedTab, tr("Previously Used Images"));
+  // Both thumbnail views take their layout from the gallery tab.
+  fGallery->SetLayoutSource(fGalleryTab);
+  fUsed->SetLayoutSource(fGalleryTab);
+
+  split->addWidget(fTree);
+  split->addWidget(fTabs);
+  split->setStretchFactor(1, 3);
+  layout->addWidget(split, 1);
+
+  auto *status = new QStatusBar(this);
+  status->setSizeGripEnabled(false);
+  for (int i = 0; i < 4; ++i) {
+    fStatus[i] = new QLabel(tr(kStatusHeads[i]), status);
+    ui::SetAccessible(fStatus[i], tr(kStatusHeads[i]));
+    status->addWidget(fStatus[i], i == 0 ? 2 : 1);
+  }
+  layout->addWidget(status);
+
+  Connect(fGallery);
+  Connect(fUsed);
+  connect(fGallery, &TThumbnailView::PhotoSelected, this, &TPicturesPage::GalleryPhoto);
+  connect(fGallery, &TThumbnailView::RememberRequested, this, &TPicturesPage::RememberRequested);
+  connect(fFileView->ImageView(), &TImageView::PhotoDragStarted, this,
+          &TPicturesPage::PhotoDragStarted);
+  connect(fFileView, &TFileViewTab::EntrySelected, this, &TPicturesPage::FileEntry);
+  connect(fFileView, &TFileViewTab::FileClicked, this,
+          [this](const QString &rPath) { fHistory.SetStoredSelectedImage(rPath); });
+  connect(fFileView, &TFileViewTab::FolderClicked, this,
+          [this](const QString &rFolder) { fHistory.SetStoredImagesFolder(rFolder); });
+  connect(fClearButton, &QToolButton::clicked, this, &TPicturesPage::ClearStored);
+  connect(fUsedModel, &tThumbnailModelC::AllShown, this, &TPicturesPage::UpdateClearButton);
+}
+
+void TPicturesPage::Connect(TThumbnailView *rView) {
+  connect(rView, &TThumbnailView::PhotoDragStarted, this, &TPicturesPage::PhotoDragStarted);
+  connect(rView, &TThumbnailView::OpenRequested, this, &TPicturesPage::OpenInViewer);
+  connect(rView, &TThumbnailView::PropertiesRequested, this, &TPicturesPage::ShowProperties);
+}
+
+void TPicturesPage::SetUpFolders() {
+  const QString stored = fHistory.StoredImagesFolder();
+  const QString folder = !stored.isEmpty() && QFileInfo(stored).isDir()
+                             ? stored
+                             : QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  SelectFolder(folder);
+  if (fFileView->IsEmpty())
+    fFileView->SetFolder(fFolder);
+}
+
+void TPicturesPage::SelectFolder(const QString &rFolder) {
+  const QString folder = QDir::cleanPath(rFolder);
+  const QModelIndex at = fTreeModel->index(folder);
+  if (at.isValid() && fTree->currentIndex() != at) {
+    // The tree reports the change, which shows the folder.
+    fTree->setCurrentIndex(at);
+    fTree->scrollTo(at);
+    if (fFolder == folder)
+      return;
+  }
+  if (fFolder == folder)
+    return;
+  fFolder = folder;
+  fHistory.SetStoredImagesFolder(QDir::toNativeSeparators(folder));
+  fGalleryModel->SetFolder(folder);
+  if (fGalleryModel->rowCount() > 0)
+    fGallery->setCurrentIndex(fGalleryModel->index(0));
+  fFileView->SetFolder(folder);
+}
+
+void TPicturesPage::TreeCurrent(const QModelIndex &rIndex) {
+  if (rIndex.isValid())
+    SelectFolder(fTreeModel->filePath(rIndex));
+}
+
+void TPicturesPage::GalleryPhoto(const QString &rPath) {
+  fHistory.SetStoredSelectedImage(QDir::toNativeSeparators(rPath));
+  fFileView->SelectFile(rPath);
+}
+
+void TPicturesPage::FileEntry(const QFileInfo &rEntry) {
+  const QLocale locale;
+  const QString values[] = {
+      rEntry.fileName(), rEntry.isFile() ? locale.formattedDataSize(rEntry.size()) : QString(),
+      locale.toString(rEntry.lastModified(), QLocale::ShortFormat),
+      rEntry.isDir() ? tr("Folder") : QMimeDatabase().mimeTypeForFile(rEntry).comment()};
+  for (int i = 0; i < 4; ++i) {
+    const QString text = tr(kStatusHeads[i]) + QLatin1Char(' ') + values[i];
+    fStatus[i]->setText(text);
+    fStatus[i]->setAccessibleName(text);
+  }
+  if (rEntry.isFile() && fTabs->currentWidget() == fFileView)
+    fGallery->SelectPath(rEntry.absoluteFilePath());
+}
+
+QStringList TPicturesPage::StatusTexts() const {
+  QStringList texts;
+  for (const QLabel *label : fStatus)
+    texts << label->text();
+  return texts;
+}
+
+void TPicturesPage::RebuildFolderMenu(const QStringList &rFolders) {
+  FillPathMenu(fFoldersMenu, rFolders, [this](const QString &rFolder) {
+    if (QFileInfo(rFolder).isDir())
+      SelectFolder(rFolder);
+  });
+}
+
+void TPicturesPage::AddUsedImage(const QString &rPath, const QString &rWhen) {
+  fUsedModel->InsertUsed(rPath, rWhen);
+}
+
+void TPicturesPage::ClearStored() {
+  const tMessageAnswerE answer =
+      CurrentMessageBox().Ask(tr("Delete Previous Image History"),
+                              tr("Are you sure you want to clear the previous used History List?"),
+                              tMessageIconE::eWarning, tMessageButtonsE::eOkCancel);
+  if (answer != tMessageAnswerE::eOk)
+    return;
+  fHistory.ClearUsedImages();
+  fUsedModel->Clear();
+  fClearButton->setEnabled(false);
+}
+
+void TPicturesPage::UpdateClearButton() {
+  fClearButton->setEnabled(fHistory.HasUsedImages());
+}
+
+void TPicturesPage::OpenInViewer(const QString &rPath) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(rPath));
+}
+
+void TPicturesPage::ShowProperties(const QString &rPath) {
+  auto *dialog = new TImagePropertiesDialog(rPath, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
+}

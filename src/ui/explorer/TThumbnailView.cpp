@@ -1,0 +1,150 @@
+#include "TThumbnailView.h"
+
+#include "PhotoDrag.h"
+#include "ThumbnailCache.h"
+#include "ThumbnailModel.h"
+#include "ui/Accessible.h"
+
+#include <QContextMenuEvent>
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineF>
+#include <QMenu>
+#include <QMouseEvent>
+
+TThumbnailView::TThumbnailView(tThumbnailModelC *rModel, const QString &rName, QWidget *rParent)
+    : QListView(rParent), fModel(rModel) {
+  setModel(rModel);
+  setViewMode(QListView::IconMode);
+  setMovement(QListView::Static);
+  setResizeMode(QListView::Adjust);
+  setFlow(QListView::LeftToRight);
+  setWrapping(true);
+  // One size for all: the view lays out hundreds of photos without asking
+  // each for its picture, and asks only for the visible ones when painting.
+  setUniformItemSizes(true);
+  setGridSize(QSize(kCell, kCell));
+  setIconSize(tThumbnailCacheC::kBox);
+  setWordWrap(true);
+  setTextElideMode(Qt::ElideMiddle);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setDragEnabled(false); // drags start here, by our own distance rule
+  ui::SetAccessible(this, rName);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex &rCurrent) {
+            if (rCurrent.isValid())
+              emit PhotoSelected(fModel->PathAt(rCurrent.row()));
+          });
+}
+
+void TThumbnailView::SetLayoutSource(QWidget *rSource) {
+  if (fLayoutSource)
+    fLayoutSource->removeEventFilter(this);
+  fLayoutSource = rSource;
+  if (rSource)
+    rSource->installEventFilter(this);
+  ApplyLayout();
+}
+
+bool TThumbnailView::eventFilter(QObject *rObject, QEvent *rEvent) {
+  if (rObject == fLayoutSource && rEvent->type() == QEvent::Resize)
+    ApplyLayout();
+  return QListView::eventFilter(rObject, rEvent);
+}
+
+void TThumbnailView::ApplyLayout() {
+  const QWidget *source = fLayoutSource ? fLayoutSource.data() : this;
+  // Wrapping at the cell size gives whole columns of 175 pixels; a low tab
+  // shows everything in one row that scrolls sideways.
+  const bool singleRow = source->height() <= kSingleRowHeight;
+  if (singleRow == !isWrapping())
+    return;
+  setWrapping(!singleRow);
+  setHorizontalScrollBarPolicy(singleRow ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+QString TThumbnailView::SelectedPath() const {
+  const QModelIndex current = currentIndex();
+  return current.isValid() ? fModel->PathAt(current.row()) : QString();
+}
+
+void TThumbnailView::SelectPath(const QString &rPath) {
+  const int row = fModel->RowOf(rPath);
+  if (row < 0)
+    return;
+  const QModelIndex at = fModel->index(row);
+  setCurrentIndex(at);
+  scrollTo(at);
+}
+
+void TThumbnailView::mousePressEvent(QMouseEvent *rEvent) {
+  QListView::mousePressEvent(rEvent);
+  fPressRow = -1;
+  if (rEvent->button() != Qt::LeftButton)
+    return;
+  const QModelIndex at = indexAt(rEvent->position().toPoint());
+  if (!at.isValid())
+    return;
+  fPressRow = at.row();
+  fPressPos = rEvent->position().toPoint();
+}
+
+void TThumbnailView::mouseMoveEvent(QMouseEvent *rEvent) {
+  if (fPressRow >= 0 && (rEvent->buttons() & Qt::LeftButton)) {
+    if (QLineF(fPressPos, rEvent->position()).length() > kDragDistance)
+      StartDrag();
+    return;
+  }
+  QListView::mouseMoveEvent(rEvent);
+}
+
+void TThumbnailView::mouseReleaseEvent(QMouseEvent *rEvent) {
+  fPressRow = -1;
+  QListView::mouseReleaseEvent(rEvent);
+}
+
+void TThumbnailView::StartDrag() {
+  const int row = fPressRow;
+  fPressRow = -1;
+  const QRect cell = visualRect(fModel->index(row));
+  auto *drag = new TImageX(this, fModel->PathAt(row), fModel->ThumbnailAt(row),
+                           fPressPos - cell.topLeft(), cell.size());
+  emit PhotoDragStarted(drag);
+  drag->exec(Qt::CopyAction);
+  // Freed here, when the drag has ended.
+  drag->deleteLater();
+}
+
+void TThumbnailView::mouseDoubleClickEvent(QMouseEvent *rEvent) {
+  const QModelIndex at = indexAt(rEvent->position().toPoint());
+  if (rEvent->button() == Qt::LeftButton && at.isValid()) {
+    emit OpenRequested(fModel->PathAt(at.row()));
+    return;
+  }
+  QListView::mouseDoubleClickEvent(rEvent);
+}
+
+void TThumbnailView::keyPressEvent(QKeyEvent *rEvent) {
+  if ((rEvent->key() == Qt::Key_Return || rEvent->key() == Qt::Key_Enter) &&
+      !SelectedPath().isEmpty()) {
+    emit RememberRequested(SelectedPath());
+    return;
+  }
+  QListView::keyPressEvent(rEvent);
+}
+
+void TThumbnailView::contextMenuEvent(QContextMenuEvent *rEvent) {
+  const QModelIndex at = indexAt(rEvent->pos());
+  if (!at.isValid())
+    return;
+  setCurrentIndex(at);
+  const QString path = fModel->PathAt(at.row());
+  QMenu menu(this);
+  connect(menu.addAction(tr("Open in Default Viewer")), &QAction::triggered, this,
+          [this, path] { emit OpenRequested(path); });
+  connect(menu.addAction(tr("Image Properties")), &QAction::triggered, this,
+          [this, path] { emit PropertiesRequested(path); });
+  menu.exec(rEvent->globalPos());
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The photos of one thumbnail view. Thumbnails are asked of the session's
+// cache only when a view wants to show them (the visible ones first, the
+// rest behind them), so a folder of hundreds of photos is listed at once and
+// fills in while the window stays responsive.
+
+#include <QAbstractListModel>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QPixmap>
+
+class QFileInfo;
+class tThumbnailCacheC;
+
+class tThumbnailModelC : public QAbstractListModel {
+  Q_OBJECT
+public:
+  // The full path of a row's photo.
+  static constexpr int kPathRole = Qt::UserRole;
+
+  explicit tThumbnailModelC(tThumbnailCacheC &rCache, QObject *rParent = nullptr);
+
+  // Every photo of rFolder the explorer lists, by name; rows show the file
+  // name.
+  void SetFolder(const QString &rFolder);
+  // Adds a row before the others, captioned with its path and rWhen in blue.
+  void InsertUsed(const QString &rPath, const QString &rWhen);
+  void Clear();
+
+  QString PathAt(int rRow) const;
+  int RowOf(const QString &rPath) const;
+  QImage ThumbnailAt(int rRow) const;
+  bool IsDone(int rRow) const; // shown or failed
+  bool AllDone() const { return fPending == 0; }
+
+  int rowCount(const QModelIndex &rParent = {}) const override;
+  QVariant data(const QModelIndex &rIndex, int rRole) const override;
+
+signals:
+  // Every row has its thumbnail, or has failed to get one.
+  void AllShown();
+
+private:
+  struct tRowR {
+    QString fPath;
+    QString fCaption;
+    QDateTime fModified;
+    bool fUsed = false;
+    bool fDone = false;
+    QPixmap fPixmap;
+  };
+  void Append(const QFileInfo &rFile, const QString &rCaption, bool rUsed, bool rFront);
+  void Reindex();
+  void Finished(const QString &rPath, bool rLoaded);
+
+  tThumbnailCacheC &fCache;
+  QList<tRowR> fRows;
+  QHash<QString, QList<int>> fRowsOf;
+  int fPending = 0;
+};
+
+// The picture files the explorer lists, as name filters: BMP, JPEG and PSD,
+// and PNG and HEIC where the image reader can read them.
+QStringList PhotoNameFilters();
+// Whether the explorer lists a file of this name (never a ".zip", whatever
+// its case).
+bool IsListedPhoto(const QString &rFileName);
