@@ -15,6 +15,8 @@
 
 TThumbnailView::TThumbnailView(tThumbnailModelC *rModel, const QString &rName, QWidget *rParent)
     : QListView(rParent), fModel(rModel) {
+  // The layout never waits for pictures: a cell's size is fixed.
+  rModel->SetItemSize(QSize(kCell - 6, kCell - 6));
   setModel(rModel);
   setViewMode(QListView::IconMode);
   setMovement(QListView::Static);

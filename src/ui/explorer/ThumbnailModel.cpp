@@ -163,6 +163,8 @@ QVariant tThumbnailModelC::data(const QModelIndex &rIndex, int rRole) const {
       return {};
     }
     return row.fPixmap;
+  case Qt::SizeHintRole:
+    return fItemSize.isValid() ? QVariant(fItemSize) : QVariant();
   case Qt::ForegroundRole:
     if (row.fUsed)
       return QBrush(Qt::blue);

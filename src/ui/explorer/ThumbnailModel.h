@@ -33,6 +33,8 @@ public:
   QImage ThumbnailAt(int rRow) const;
   bool IsDone(int rRow) const; // shown or failed
   bool AllDone() const { return fPending == 0; }
+  // Every row's size in the views, whether or not its picture is in yet.
+  void SetItemSize(QSize rSize) { fItemSize = rSize; }
 
   int rowCount(const QModelIndex &rParent = {}) const override;
   QVariant data(const QModelIndex &rIndex, int rRole) const override;
@@ -58,6 +60,7 @@ private:
   QList<tRowR> fRows;
   QHash<QString, QList<int>> fRowsOf;
   int fPending = 0;
+  QSize fItemSize;
 };
 
 // The picture files the explorer lists, as name filters: BMP, JPEG and PSD,
