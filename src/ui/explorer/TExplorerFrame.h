@@ -6,12 +6,13 @@
 
 #include "ExplorerHistory.h"
 
+#include <QDrag>
 #include <QPointer>
 #include <QWidget>
 
 class QAbstractButton;
 class QButtonGroup;
-class QDrag;
+
 class QStackedWidget;
 class TLibraryPage;
 class TPicturesPage;
