@@ -1,11 +1,13 @@
 #include "PhotoDecoder.h"
 
+#include "Exif.h"
 #include "PhotoBox.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QTransform>
 #include <QtMath>
 #include <algorithm>
 #include <cstring>
@@ -75,6 +77,51 @@ void Configure(QImageReader &rReader, QIODevice *rDevice, bool rJpeg) {
   // The pixel count is checked first; this only bounds a reader that
   // reports no size.
   rReader.setAllocationLimit(int(kMaxPhotoPixels * 4 / (1024 * 1024)) + 64);
+}
+
+// Turns and mirrors rImage as the photo's orientation says (the same order
+// as the picture readers apply it).
+QImage Oriented(QImage rImage, QImageIOHandler::Transformations rHow) {
+  if (rHow == QImageIOHandler::TransformationNone)
+    return rImage;
+  if (rHow == QImageIOHandler::TransformationRotate270)
+    return rImage.transformed(QTransform().rotate(270));
+  rImage = rImage.mirrored(rHow & QImageIOHandler::TransformationMirror,
+                           rHow & QImageIOHandler::TransformationFlip);
+  if (rHow & QImageIOHandler::TransformationRotate90)
+    rImage = rImage.transformed(QTransform().rotate(90));
+  return rImage;
+}
+
+// The photo's EXIF preview when it can stand for the photo fitted into
+// rBox: the same shape (within 2 %) and not smaller than the fitted size.
+QImage ExifPreview(QFile &rFile, QSize rRaw, QSize rBox,
+                   QImageIOHandler::Transformations rOrientation) {
+  constexpr qint64 kHeadBytes = 128 * 1024;
+  const qint64 at = rFile.pos();
+  if (!rFile.seek(0))
+    return {};
+  QByteArray bytes = ExifThumbnailOf(rFile.peek(kHeadBytes));
+  rFile.seek(at);
+  if (bytes.isEmpty() || !rRaw.isValid())
+    return {};
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "jpeg");
+  reader.setAutoTransform(false);
+  const QSize size = reader.size();
+  if (!size.isValid())
+    return {};
+  const double shape = double(size.width()) / size.height();
+  const double photoShape = double(rRaw.width()) / rRaw.height();
+  const QSize needed = rRaw.scaled(
+      (rOrientation & QImageIOHandler::TransformationRotate90) ? rBox.transposed() : rBox,
+      Qt::KeepAspectRatio);
+  if (std::abs(shape - photoShape) > 0.02 * photoShape || size.width() < needed.width() ||
+      size.height() < needed.height())
+    return {};
+  const QImage preview = reader.read();
+  return preview.isNull() ? QImage() : Oriented(preview, rOrientation);
 }
 
 qint64 Pixels(QSize rSize) {
@@ -181,6 +228,11 @@ QImage DecodePhoto(const QString &rPath, const tDecodeOptionsR &rOptions, QStrin
   if (raw.isValid() && Pixels(raw) > kMaxPhotoPixels) {
     rError = QStringLiteral("picture too large (%1x%2)").arg(raw.width()).arg(raw.height());
     return {};
+  }
+  if (rOptions.fUseExifThumbnail && rOptions.fFitBox.isValid() && jpeg) {
+    QImage preview = ExifPreview(file, raw, rOptions.fFitBox, probe.transformation());
+    if (!preview.isNull())
+      return preview;
   }
   // The size is reported before the orientation is applied.
   const bool turned = probe.transformation() & QImageIOHandler::TransformationRotate90;

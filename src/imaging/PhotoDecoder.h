@@ -22,6 +22,10 @@ struct tDecodeOptionsR {
   // decoded directly at the size that fits it with its aspect ratio kept:
   // thumbnails never pay for the full picture.
   QSize fFitBox;
+  // With fFitBox: a JPEG whose EXIF preview picture has the photo's shape
+  // and at least the fitted size is read from that preview alone (a camera
+  // stores one in every photo; reading it costs a fraction of the photo).
+  bool fUseExifThumbnail = false;
 };
 
 // A decoding that takes its memory from a budget shared with other threads.

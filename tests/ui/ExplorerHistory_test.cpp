@@ -19,9 +19,13 @@ protected:
     SetSettingsFile(fDir.filePath("settings.ini"));
     ASSERT_TRUE(fHistory.CreateAccountKey());
   }
-  void TearDown() override { SetSettingsFile(QString()); }
+  void TearDown() override {
+    tExplorerHistoryC::Flush();
+    SetSettingsFile(QString());
+  }
 
   QStringList RawList(const char *rName) const {
+    tExplorerHistoryC::Flush();
     TExRegistry store;
     EXPECT_TRUE(store.OpenKey(QString::fromLatin1(kAccountKey), false));
     QStringList list;
@@ -109,6 +113,7 @@ TEST_F(ExplorerHistoryTest, UsedImagesArePairedOnlyWhenBothListsHoldLines) {
   EXPECT_TRUE(fHistory.HasUsedImages());
 
   {
+    tExplorerHistoryC::Flush();
     TExRegistry store;
     ASSERT_TRUE(store.OpenKey(QString::fromLatin1(kAccountKey), false));
     store.DeleteValue(QStringLiteral("ImageHistory"));
@@ -127,6 +132,7 @@ TEST_F(ExplorerHistoryTest, UsedImagesArePairedOnlyWhenBothListsHoldLines) {
 TEST_F(ExplorerHistoryTest, StoreThatCannotBeOpenedReadsEmptyAndTakesNothing) {
   fHistory.RememberImage(Photo(1), fNow);
   fHistory.SetStoredImagesFolder(QStringLiteral("/somewhere"));
+  tExplorerHistoryC::Flush();
   // A store below a plain file can never be created, whatever our rights.
   QFile blocker(fDir.filePath("blocker"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

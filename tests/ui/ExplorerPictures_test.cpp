@@ -4,6 +4,7 @@
 
 #include "ExplorerTestFolder.h"
 #include "media/MessageBox.h"
+#include "support/ExifJpeg.h"
 #include "support/TestApp.h"
 #include "ui/explorer/PathMenu.h"
 #include "ui/explorer/PhotoDrag.h"
@@ -389,6 +390,7 @@ TEST_F(ExplorerPicturesTest, RememberImageFillsTheMenuAndTheUsedImages) {
   QFile blocker(fWorld.Path("blocker"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
+  tExplorerHistoryC::Flush();
   SetSettingsFile(fWorld.Path("blocker/settings.ini"));
   fWorld.Folder("x");
   fFrame->RememberImage(fWorld.Photo("x/new.jpg", Qt::blue));
@@ -457,36 +459,12 @@ TEST_F(ExplorerPicturesTest, DragFromTheSingleImageViewUsesTheShownPicture) {
   EXPECT_GT(qRed(picture.pixel(173, 129)), 180);
 }
 
-// A JPEG whose EXIF block says when it was taken.
-QByteArray JpegWithExifDate(const QByteArray &rDate, QSize rSize) {
-  QImage image(rSize, QImage::Format_RGB32);
-  image.fill(Qt::yellow);
-  QByteArray jpeg;
-  QBuffer out(&jpeg);
-  out.open(QIODevice::WriteOnly);
-  image.save(&out, "JPEG");
-  // Big-endian TIFF: IFD0 holds the EXIF pointer, the EXIF IFD holds
-  // DateTimeOriginal (ASCII, 20 bytes) stored after it.
-  QByteArray tiff("MM\0*\0\0\0\x08", 8);
-  auto u16 = [&](int v) { tiff.append(char(v >> 8)).append(char(v & 0xFF)); };
-  auto u32 = [&](int v) { u16(v >> 16), u16(v & 0xFFFF); };
-  u16(1);
-  u16(0x8769), u16(4), u32(1), u32(26);
-  u32(0);
-  u16(1);
-  u16(0x9003), u16(2), u32(20), u32(44);
-  u32(0);
-  tiff.append(rDate).append('\0');
-  QByteArray app1("\xFF\xE1", 2);
-  const int length = 2 + 6 + int(tiff.size());
-  app1.append(char(length >> 8)).append(char(length & 0xFF)).append("Exif\0\0", 6).append(tiff);
-  return jpeg.left(2) + app1 + jpeg.mid(2);
-}
-
 TEST_F(ExplorerPicturesTest, ImagePropertiesShowsFileAndPictureFacts) {
   fWorld.Folder("props");
   const QString taken = fWorld.Path("props/taken.jpg");
-  fWorld.File("props/taken.jpg", JpegWithExifDate("2021:07:15 13:45:10", {120, 80}));
+  QImage yellow(120, 80, QImage::Format_RGB32);
+  yellow.fill(Qt::yellow);
+  fWorld.File("props/taken.jpg", JpegWithExif(yellow, 90, {"2021:07:15 13:45:10", 0, QImage()}));
   const QString plain = fWorld.Photo("props/plain.jpg", Qt::red, {33, 22});
   const QLocale locale;
   const struct {

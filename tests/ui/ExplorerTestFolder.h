@@ -3,6 +3,7 @@
 // home folder with its "Pictures" and "Documents", and small real photos.
 
 #include "project/options/ExRegistry.h"
+#include "ui/explorer/ExplorerHistory.h"
 
 #include <QColor>
 #include <QDir>
@@ -26,6 +27,7 @@ public:
     SetSettingsFile(Path("settings.ini"));
   }
   ~tExplorerWorldC() {
+    tExplorerHistoryC::Flush();
     SetSettingsFile(QString());
     qputenv("HOME", fOldHome);
     qputenv("XDG_CONFIG_HOME", fOldConfig);
@@ -50,21 +52,26 @@ public:
     file.write(rBytes);
   }
   void WriteString(const char *rName, const QString &rValue) const {
+    tExplorerHistoryC::Flush();
     TExRegistry store;
     EXPECT_TRUE(store.OpenKey(QString::fromLatin1(kAccountKey), true));
     store.WriteString(QString::fromLatin1(rName), rValue);
   }
   void WriteList(const char *rName, const QStringList &rValue) const {
+    tExplorerHistoryC::Flush();
     TExRegistry store;
     EXPECT_TRUE(store.OpenKey(QString::fromLatin1(kAccountKey), true));
     store.WriteStringList(QString::fromLatin1(rName), rValue);
   }
+  // Reads see what the explorer has written so far.
   bool ValueExists(const char *rName) const {
+    tExplorerHistoryC::Flush();
     TExRegistry store;
     return store.OpenKey(QString::fromLatin1(kAccountKey), false) &&
            store.ValueExists(QString::fromLatin1(rName));
   }
   QString ReadString(const char *rName) const {
+    tExplorerHistoryC::Flush();
     TExRegistry store;
     if (!store.OpenKey(QString::fromLatin1(kAccountKey), false))
       return {};

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 namespace {
@@ -52,35 +54,63 @@ void AppendLimited(QStringList &rList, const QString &rPath) {
     rList.removeFirst();
   rList.append(rPath);
 }
+// One thread keeps the writes in the order they were asked for.
+QThreadPool &Writer() {
+  static QThreadPool *pool = [] {
+    auto *p = new QThreadPool;
+    p->setMaxThreadCount(1);
+    p->setExpiryTimeout(-1);
+    return p;
+  }();
+  return *pool;
+}
+
+bool OpenAccount(TExRegistry &rStore, bool rCanCreate = false) {
+  return rStore.OpenKey(QString::fromLatin1(kAccountKey), rCanCreate);
+}
 } // namespace
 
+void tExplorerHistoryC::Flush() {
+  Writer().waitForDone();
+}
+
 bool tExplorerHistoryC::CreateAccountKey() const {
+  // The store is read after the queued writes have landed.
+  Flush();
   TExRegistry store;
-  return store.OpenKey(QString::fromLatin1(kAccountKey), true);
+  return OpenAccount(store, true);
 }
 
 bool tExplorerHistoryC::CanOpen() const {
+  // The store is read after the queued writes have landed.
+  Flush();
   TExRegistry store;
-  return store.OpenKey(QString::fromLatin1(kAccountKey), false);
+  return OpenAccount(store);
 }
 
 QStringList tExplorerHistoryC::ImageFolders() const {
+  // The store is read after the queued writes have landed.
+  Flush();
   TExRegistry store;
-  if (!store.OpenKey(QString::fromLatin1(kAccountKey), false))
+  if (!OpenAccount(store))
     return {};
   return ReadList(store, kFolders);
 }
 
 QStringList tExplorerHistoryC::Projects() const {
+  // The store is read after the queued writes have landed.
+  Flush();
   TExRegistry store;
-  if (!store.OpenKey(QString::fromLatin1(kAccountKey), false))
+  if (!OpenAccount(store))
     return {};
   return ReadList(store, kProjects);
 }
 
 QList<tExplorerHistoryC::tUsedImageR> tExplorerHistoryC::UsedImages() const {
+  // The store is read after the queued writes have landed.
+  Flush();
   TExRegistry store;
-  if (!store.OpenKey(QString::fromLatin1(kAccountKey), false))
+  if (!OpenAccount(store))
     return {};
   const QStringList images = ReadList(store, kImages);
   const QStringList times = ReadList(store, kImageTimes);
@@ -95,8 +125,10 @@ QList<tExplorerHistoryC::tUsedImageR> tExplorerHistoryC::UsedImages() const {
 }
 
 bool tExplorerHistoryC::HasUsedImages() const {
+  // The store is read after the queued writes have landed.
+  Flush();
   TExRegistry store;
-  if (!store.OpenKey(QString::fromLatin1(kAccountKey), false))
+  if (!OpenAccount(store))
     return false;
   return !ReadList(store, kImages).isEmpty();
 }
@@ -104,8 +136,10 @@ bool tExplorerHistoryC::HasUsedImages() const {
 tExplorerHistoryC::tRememberedR tExplorerHistoryC::RememberImage(const QString &rPath,
                                                                  const QDateTime &rNow) const {
   tRememberedR result;
+  // The store is read after the queued writes have landed.
+  Flush();
   TExRegistry store;
-  result.fKeyOpen = store.OpenKey(QString::fromLatin1(kAccountKey), false);
+  result.fKeyOpen = OpenAccount(store);
   QStringList folders = result.fKeyOpen ? ReadList(store, kFolders) : QStringList();
   const QString folder = FolderOf(rPath);
   if (!Contains(folders, folder)) {
@@ -129,8 +163,10 @@ tExplorerHistoryC::tRememberedR tExplorerHistoryC::RememberImage(const QString &
 }
 
 bool tExplorerHistoryC::AddRecentProject(const QString &rPath) const {
+  // The store is read after the queued writes have landed.
+  Flush();
   TExRegistry store;
-  if (!store.OpenKey(QString::fromLatin1(kAccountKey), false))
+  if (!OpenAccount(store))
     return false;
   QStringList projects = ReadList(store, kProjects);
   if (Contains(projects, rPath))
@@ -140,16 +176,20 @@ bool tExplorerHistoryC::AddRecentProject(const QString &rPath) const {
 }
 
 void tExplorerHistoryC::ClearUsedImages() const {
+  // The store is read after the queued writes have landed.
+  Flush();
   TExRegistry store;
-  if (!store.OpenKey(QString::fromLatin1(kAccountKey), false))
+  if (!OpenAccount(store))
     return;
   store.DeleteValue(QString::fromLatin1(kImages));
   store.DeleteValue(QString::fromLatin1(kImageTimes));
 }
 
 QString tExplorerHistoryC::ReadText(const QString &rName) const {
+  // The store is read after the queued writes have landed.
+  Flush();
   TExRegistry store;
-  if (!store.OpenKey(QString::fromLatin1(kAccountKey), false))
+  if (!OpenAccount(store))
     return {};
   try {
     return store.ReadString(rName);
@@ -159,9 +199,15 @@ QString tExplorerHistoryC::ReadText(const QString &rName) const {
 }
 
 void tExplorerHistoryC::WriteText(const QString &rName, const QString &rValue) const {
-  TExRegistry store;
-  if (store.OpenKey(QString::fromLatin1(kAccountKey), false))
-    store.WriteString(rName, rValue);
+  // The settings file in use now, even if it is moved before the write runs.
+  const QString file = SettingsFile();
+  (void)QtConcurrent::run(&Writer(), [file, rName, rValue] {
+    if (SettingsFile() != file)
+      return;
+    TExRegistry store;
+    if (store.OpenKey(QString::fromLatin1(kAccountKey), false))
+      store.WriteString(rName, rValue);
+  });
 }
 
 QString tExplorerHistoryC::FolderOf(const QString &rPath) {

@@ -6,6 +6,10 @@
 //
 // Only CreateAccountKey() creates the key. While the key cannot be opened
 // every list reads empty and nothing is written.
+//
+// The folders and photo last selected change with every click, and the
+// store syncs its file to disk on each write: those writes run in order on
+// a background thread, and every read here waits for them first.
 
 #include <QDateTime>
 #include <QList>
@@ -63,6 +67,9 @@ public:
   void SetStoredProjectsFolder(const QString &rFolder) const {
     WriteText(QStringLiteral("StoredProjectsFolder"), rFolder);
   }
+
+  // Waits until the background writes have reached the store.
+  static void Flush();
 
   // The folder of a photo with its trailing separator, in native form.
   static QString FolderOf(const QString &rPath);

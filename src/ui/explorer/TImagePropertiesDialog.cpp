@@ -1,6 +1,6 @@
 #include "TImagePropertiesDialog.h"
 
-#include "imaging/ExifDate.h"
+#include "imaging/Exif.h"
 #include "ui/Accessible.h"
 
 #include <QDialogButtonBox>

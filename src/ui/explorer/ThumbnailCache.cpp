@@ -16,6 +16,7 @@ tThumbnailCacheC::tThumbnailCacheC(int rThreadCount, QObject *rParent)
     : QObject(rParent), fCache(kCacheKiloBytes), fMaxInFlight(std::max(2, rThreadCount * 2)) {
   tDecodeOptionsR options;
   options.fFitBox = kBox;
+  options.fUseExifThumbnail = true;
   fLoader = std::make_unique<tImageLoaderC>(std::max(1, rThreadCount), options);
 }
 

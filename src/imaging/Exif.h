@@ -1,5 +1,6 @@
 #pragma once
-// The date a photo was taken, from the EXIF block of a JPEG file.
+// What the EXIF block of a JPEG file tells: the date the photo was taken and
+// the small preview picture that cameras store beside the photo.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -10,3 +11,7 @@
 QDateTime ExifDateTaken(const QString &rPath);
 // The same, from the bytes of a JPEG file's start.
 QDateTime ExifDateTakenOf(const QByteArray &rJpeg);
+
+// The JPEG bytes of the preview picture in the EXIF block (IFD1's
+// JPEGInterchangeFormat), or empty when there is none.
+QByteArray ExifThumbnailOf(const QByteArray &rJpeg);

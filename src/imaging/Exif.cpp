@@ -1,4 +1,4 @@
-#include "ExifDate.h"
+#include "Exif.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -11,6 +11,8 @@ constexpr quint16 kExifIfdTag = 0x8769;
 constexpr quint16 kDateTimeTag = 0x0132;
 constexpr quint16 kDateTimeOriginalTag = 0x9003;
 constexpr quint16 kAsciiType = 2;
+constexpr quint16 kThumbnailOffsetTag = 0x0201;
+constexpr quint16 kThumbnailLengthTag = 0x0202;
 
 // A TIFF structure with bounds-checked reads in its byte order.
 class tTiffC {
@@ -48,6 +50,30 @@ public:
         return entry;
     }
     return std::nullopt;
+  }
+  // The offset of the IFD that follows the IFD at rIfd, or nothing.
+  std::optional<quint32> NextIfd(qsizetype rIfd) const {
+    const auto count = U16(rIfd);
+    if (!count)
+      return std::nullopt;
+    const auto next = U32(rIfd + 2 + qsizetype(*count) * 12);
+    if (!next || *next == 0)
+      return std::nullopt;
+    return next;
+  }
+  // The value of a SHORT or LONG entry.
+  std::optional<quint32> Number(qsizetype rEntry) const {
+    const auto type = U16(rEntry + 2);
+    if (type && *type == 3)
+      return U16(rEntry + 8);
+    if (type && *type == 4)
+      return U32(rEntry + 8);
+    return std::nullopt;
+  }
+  QByteArray Bytes(quint32 rOffset, quint32 rLength) const {
+    if (qsizetype(rOffset) + qsizetype(rLength) > fBytes.size())
+      return {};
+    return fBytes.mid(rOffset, rLength);
   }
   // "YYYY:MM:DD HH:MM:SS" of an ASCII entry.
   QDateTime Date(qsizetype rEntry) const {
@@ -105,6 +131,26 @@ QDateTime ExifDateTakenOf(const QByteArray &rJpeg) {
   if (const auto plain = tiff.Find(*ifd0, kDateTimeTag))
     return tiff.Date(*plain);
   return {};
+}
+
+QByteArray ExifThumbnailOf(const QByteArray &rJpeg) {
+  const tTiffC tiff(ExifBlock(rJpeg));
+  if (!tiff.Valid())
+    return {};
+  const auto ifd0 = tiff.U32(4);
+  const auto ifd1 = ifd0 ? tiff.NextIfd(*ifd0) : std::nullopt;
+  if (!ifd1)
+    return {};
+  const auto offsetEntry = tiff.Find(*ifd1, kThumbnailOffsetTag);
+  const auto lengthEntry = tiff.Find(*ifd1, kThumbnailLengthTag);
+  if (!offsetEntry || !lengthEntry)
+    return {};
+  const auto offset = tiff.Number(*offsetEntry);
+  const auto length = tiff.Number(*lengthEntry);
+  if (!offset || !length || *length < 4)
+    return {};
+  QByteArray thumbnail = tiff.Bytes(*offset, *length);
+  return thumbnail.startsWith("\xFF\xD8") ? thumbnail : QByteArray();
 }
 
 QDateTime ExifDateTaken(const QString &rPath) {
