@@ -59,7 +59,6 @@ QThreadPool &Writer() {
   static QThreadPool *pool = [] {
     auto *p = new QThreadPool;
     p->setMaxThreadCount(1);
-    p->setExpiryTimeout(-1);
     return p;
   }();
   return *pool;

@@ -66,6 +66,10 @@ TExplorerFrame::TExplorerFrame(QWidget *rParent, tThumbnailCacheC *rCache) : QWi
   OpenGroup(eChoosePictures);
 }
 
+TExplorerFrame::~TExplorerFrame() {
+  tExplorerHistoryC::Flush();
+}
+
 void TExplorerFrame::OpenGroup(tGroupE rGroup) {
   fGroups->button(rGroup)->setChecked(true);
   fPages->setCurrentIndex(rGroup);

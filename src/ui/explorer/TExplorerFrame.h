@@ -26,6 +26,9 @@ public:
 
   // rCache: the thumbnails' cache; the session's when null.
   explicit TExplorerFrame(QWidget *rParent = nullptr, tThumbnailCacheC *rCache = nullptr);
+  // The selections still being written reach the store before the frame
+  // (and with it, usually, the program) ends.
+  ~TExplorerFrame() override;
 
   // Opens the group's page.
   void OpenGroup(tGroupE rGroup);
