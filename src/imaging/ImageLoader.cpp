@@ -3,6 +3,26 @@
 #include <QDebug>
 #include <exception>
 
+#if defined(Q_OS_LINUX)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <windows.h>
+#endif
+
+namespace {
+// Lowers the calling thread's priority (on Linux a thread has its own nice
+// value).
+void LowerThisThreadsPriority() {
+#if defined(Q_OS_LINUX)
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#elif defined(Q_OS_WIN)
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+#endif
+}
+} // namespace
+
 void tLoaderSignalC::Release() {
   {
     std::lock_guard guard(fMutex);
@@ -53,6 +73,8 @@ void tImageThreadC::RequestStop() {
 }
 
 void tImageThreadC::run() {
+  if (fLoader.DecodeOptions().fBelowNormalPriority)
+    LowerThisThreadsPriority();
   while (!fStop) {
     if (fSignal.Acquire(fStop))
       process();

@@ -26,6 +26,10 @@ struct tDecodeOptionsR {
   // and at least the fitted size is read from that preview alone (a camera
   // stores one in every photo; reading it costs a fraction of the photo).
   bool fUseExifThumbnail = false;
+  // The workers of an image loader given these options run below normal
+  // priority, so that the window thread goes first (thumbnails that fill in
+  // while the user works).
+  bool fBelowNormalPriority = false;
 };
 
 // A decoding that takes its memory from a budget shared with other threads.

@@ -17,6 +17,7 @@ tThumbnailCacheC::tThumbnailCacheC(int rThreadCount, QObject *rParent)
   tDecodeOptionsR options;
   options.fFitBox = kBox;
   options.fUseExifThumbnail = true;
+  options.fBelowNormalPriority = true;
   fLoader = std::make_unique<tImageLoaderC>(std::max(1, rThreadCount), options);
 }
 
