@@ -219,7 +219,9 @@ TEST(AudioPlayer, StopThenDestroyRaisesNothingAndLeavesNoThread) {
   rig.fPlayer.reset();
   testapp::ProcessFor(400);
   EXPECT_EQ(rig.fStops, 0);
-  EXPECT_EQ(testapp::ThreadCount(), threadsBefore);
+  // A finished thread leaves the process's list a moment after it is joined.
+  EXPECT_TRUE(testapp::WaitUntil([&] { return testapp::ThreadCount() == threadsBefore; }, 2000))
+      << testapp::ThreadCount() << " threads, " << threadsBefore << " before";
 }
 
 TEST(AudioPlayer, EndOfSoundOnTheWallClock) {

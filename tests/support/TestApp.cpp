@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <thread>
 
 namespace testapp {
 
@@ -29,6 +30,10 @@ bool WaitUntil(const std::function<bool()> &rDone, int rTimeoutMs) {
 }
 
 int ThreadCount() {
+  // Sanitizer runtimes start a helper thread of their own along with the
+  // first thread of the process: start one first so that it is counted in
+  // every reading alike.
+  std::thread([] {}).join();
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly))
     return -1;

@@ -199,7 +199,8 @@ TEST_F(PreviewTest, ClosingWhilePlayingStopsEverything) {
   EXPECT_TRUE(fPreview.IsPaused());
   EXPECT_FALSE(FrameTimer()->isActive());
   // The player and its thread are gone.
-  EXPECT_LE(testapp::ThreadCount(), threadsBefore);
+  EXPECT_TRUE(testapp::WaitUntil([&] { return testapp::ThreadCount() <= threadsBefore; }, 2000))
+      << testapp::ThreadCount() << " threads, " << threadsBefore << " before";
   testapp::ProcessFor(300);
 
   // Escape closes it too; a second Open plays again.
