@@ -1,0 +1,336 @@
+#include "TMain.h"
+
+#include "ErrorHandler.h"
+#include "VideoJob.h"
+#include "ui/Accessible.h"
+#include "ui/DialogService.h"
+#include "ui/controls/TGraphicSound.h"
+#include "ui/controls/TPhotoTimeline.h"
+#include "ui/controls/TScaleRuler.h"
+#include "ui/kinds/TextPrompt.h"
+#include "ui/preview/TPreview.h"
+
+#include "output/audio/AudioPlayer.h"
+#include "project/Project.h"
+#include "project/options/Options.h"
+#include "render/content/Content.h"
+#include "render/content/Overlays.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton *MakeButton(QWidget *rParent, const QString &rName, const QString &rText,
+                        const QString &rHint) {
+  auto *button = new QPushButton(rText, rParent);
+  button->setObjectName(rName);
+  // A button without a caption is named by its hint.
+  ui::SetAccessible(button, rText.isEmpty() ? rHint : rText, rHint);
+  return button;
+}
+
+QTimer *MakeTimer(QObject *rParent, const QString &rName, int rInterval, bool rActive) {
+  auto *timer = new QTimer(rParent);
+  timer->setObjectName(rName);
+  timer->setInterval(rInterval);
+  if (rActive)
+    timer->start();
+  return timer;
+}
+} // namespace
+
+TMain::TMain(const QString &rCommandLineProject, QWidget *rParent) : QMainWindow(rParent) {
+  setObjectName("TMain");
+  fMessageBox = std::make_unique<ui::tDialogMessageBoxC>(this);
+  SetCurrentMessageBox(fMessageBox.get());
+  fPendingDefaults.SetSorted(true);
+  fPendingDefaults.SetDuplicates(false);
+  buildLayout();
+  buildTimers();
+  buildMenus();
+
+  // The update check and the explorer's connection belong to the online
+  // side; they are made when the explorer frame takes the lower half.
+  fDefaultEffect = ReadOptionInt("DefaultEffect");
+  fDefaultTransition = ReadOptionInt("DefaultTransition");
+  fPopupItem->setChecked(ReadOptionBool("ShowPopups", true));
+  fFileName = ReadOptionString("LastProject");
+  if (!rCommandLineProject.isEmpty())
+    fFileName = rCommandLineProject;
+  const bool admin = ReadOptionString("Mode") == "ADMIN";
+  fOpenMusicItem->setVisible(admin);
+  fSaveRelativeItem->setVisible(admin);
+  fMakeUploadItem->setVisible(admin);
+
+  fPhotoTimeline->SetMarkers(&fScaleRuler->Markers());
+  fGraphicSound->SetMarkers(&fScaleRuler->Markers());
+  buildDefaultMenus();
+  connectControls();
+
+  // The other forms, in the program's order.
+  fPreview = new TPreview(this);
+  fPreview->setObjectName("TPreview");
+  fTextPrompt = new TTextPrompt(this);
+  fTextPrompt->setObjectName("TTextPrompt");
+
+  restoreWindowState();
+  Refresh();
+}
+
+TMain::~TMain() {
+  if (fVideoJob)
+    fVideoJob->CancelAndWait();
+  fPlayer.reset();
+  WriteOptionString("LastProject", fFileName);
+  SetCurrentMessageBox(nullptr);
+  // The project lets go of the waveform's buffer before the view goes.
+  Project().fSoundBuffer = nullptr;
+}
+
+tProjectC &TMain::Project() const {
+  return fPhotoTimeline->Project();
+}
+
+void TMain::buildLayout() {
+  auto *central = new QWidget(this);
+  central->setObjectName("fCentral");
+  auto *centralLayout = new QVBoxLayout(central);
+  centralLayout->setContentsMargins(0, 0, 0, 0);
+  centralLayout->setSpacing(0);
+
+  auto *toolBar = new QWidget(central);
+  toolBar->setObjectName("fToolBar");
+  auto *toolLayout = new QHBoxLayout(toolBar);
+  fPreviewBtn = MakeButton(toolBar, "fPreviewBtn", "Preview", "Preview Project");
+  fSaveBtn = MakeButton(toolBar, "fSaveBtn", "Save", "Save Project");
+  fUploadBtn = MakeButton(toolBar, "fUploadBtn", "Share", "Share Video");
+  fSetStartBtn = MakeButton(toolBar, "fSetStartBtn", "Set Start", "Set the video's start");
+  fSetStartBtn->setCheckable(true);
+  fSetStopBtn = MakeButton(toolBar, "fSetStopBtn", "Set Stop", "Set the video's stop");
+  fSetStopBtn->setCheckable(true);
+  fEffectsBtn = MakeButton(toolBar, "fEffectsBtn", "Effects", "Set Effects");
+  for (QPushButton *button : {fPreviewBtn, fSaveBtn, fUploadBtn, fSetStartBtn, fSetStopBtn})
+    toolLayout->addWidget(button);
+  toolLayout->addStretch(1);
+  toolLayout->addWidget(fEffectsBtn);
+  centralLayout->addWidget(toolBar);
+
+  fMainSplitter = new QSplitter(Qt::Vertical, central);
+  fMainSplitter->setObjectName("fMainSplitter");
+  centralLayout->addWidget(fMainSplitter, 1);
+
+  auto *work = new QWidget(fMainSplitter);
+  work->setObjectName("fWorkArea");
+  auto *workLayout = new QVBoxLayout(work);
+  workLayout->setContentsMargins(0, 0, 0, 0);
+  workLayout->setSpacing(0);
+  fScaleRuler = new TScaleRuler(work);
+  fScaleRuler->setObjectName("fScaleRuler");
+  ui::SetAccessible(fScaleRuler, "Time Ruler",
+                    "Click to set the play position; right click to set the start and stop");
+  workLayout->addWidget(fScaleRuler);
+  fRulerPopup = new QMenu(fScaleRuler);
+  fRulerPopup->setObjectName("fRulerPopup");
+  fScaleRuler->SetPopupMenu(fRulerPopup);
+
+  fWorkSplitter = new QSplitter(Qt::Vertical, work);
+  fWorkSplitter->setObjectName("fWorkSplitter");
+  fGraphicSound = new TGraphicSound(fWorkSplitter);
+  fGraphicSound->setObjectName("fGraphicSound");
+  ui::SetAccessible(fGraphicSound, "Music", "The music's waveform and lyrics");
+  fPhotoTimeline = new TPhotoTimeline(fWorkSplitter);
+  fPhotoTimeline->setObjectName("fPhotoTimeline");
+  ui::SetAccessible(fPhotoTimeline, "Photo Timeline",
+                    "Drop photos here; right click a photo to add effects");
+  fPhotoTimeline->setAcceptDrops(true);
+  fPhotoTimeline->installEventFilter(this);
+  fPhotoTimeline->setContextMenuPolicy(Qt::CustomContextMenu);
+  fPhotoPopup = new QMenu(fPhotoTimeline);
+  fPhotoPopup->setObjectName("fPhotoPopup");
+  workLayout->addWidget(fWorkSplitter, 1);
+
+  auto *scrollBar = new QWidget(work);
+  auto *scrollLayout = new QHBoxLayout(scrollBar);
+  scrollLayout->setContentsMargins(0, 0, 0, 0);
+  fScrollBar = new QScrollBar(Qt::Horizontal, scrollBar);
+  fScrollBar->setObjectName("fScrollBar");
+  ui::SetAccessible(fScrollBar, "Timeline Position", "Scroll the timeline");
+  fZoomInBtn = MakeButton(scrollBar, "fZoomInBtn", "+", "Zoom in Timeline");
+  fTrackBar = new QSlider(Qt::Horizontal, scrollBar);
+  fTrackBar->setObjectName("fTrackBar");
+  fTrackBar->setRange(5, 400);
+  fTrackBar->setValue(5);
+  fTrackBar->setMaximumWidth(160);
+  ui::SetAccessible(fTrackBar, "Slide to Zoom Timeline", "Slide to Zoom Timeline");
+  fZoomOutBtn = MakeButton(scrollBar, "fZoomOutBtn", "-", "Zoom out Timeline");
+  // The zoom buttons' captions are signs; their hints name them.
+  ui::SetAccessible(fZoomInBtn, "Zoom in Timeline", "Zoom in Timeline");
+  ui::SetAccessible(fZoomOutBtn, "Zoom out Timeline", "Zoom out Timeline");
+  scrollLayout->addWidget(fScrollBar, 1);
+  scrollLayout->addWidget(fZoomInBtn);
+  scrollLayout->addWidget(fTrackBar);
+  scrollLayout->addWidget(fZoomOutBtn);
+  workLayout->addWidget(scrollBar);
+
+  fPlayerBar = new QWidget(work);
+  fPlayerBar->setObjectName("fPlayerBar");
+  fPlayerBar->setMinimumHeight(36);
+  fPlayerBar->installEventFilter(this);
+  fPlayerPanel = new QWidget(fPlayerBar);
+  fPlayerPanel->setObjectName("fPlayerPanel");
+  auto *playerLayout = new QHBoxLayout(fPlayerPanel);
+  playerLayout->setContentsMargins(0, 2, 0, 2);
+  fCurrentProgress = new QProgressBar(fPlayerPanel);
+  fCurrentProgress->setObjectName("fCurrentProgress");
+  fCurrentProgress->setRange(0, 100);
+  fCurrentProgress->setValue(0);
+  ui::SetAccessible(fCurrentProgress, "Play Position", "How far the music has played");
+  fPositionLbl = new QLabel("0:00/0:00", fPlayerPanel);
+  fPositionLbl->setObjectName("fPositionLbl");
+  ui::SetAccessible(fPositionLbl, "Position", "The play position and the music's length");
+  fBeginBtn = MakeButton(fPlayerPanel, "fBeginBtn", "|<", "Jump to Start");
+  fPlayBtn = MakeButton(fPlayerPanel, "fPlayBtn", "Play", "Play Music");
+  fPauseBtn = MakeButton(fPlayerPanel, "fPauseBtn", "Pause", "Pause Music");
+  fEndBtn = MakeButton(fPlayerPanel, "fEndBtn", ">|", "Jump to Stop");
+  ui::SetAccessible(fBeginBtn, "Jump to Start", "Jump to Start");
+  ui::SetAccessible(fEndBtn, "Jump to Stop", "Jump to Stop");
+  for (QWidget *widget : std::initializer_list<QWidget *>{fCurrentProgress, fPositionLbl, fBeginBtn,
+                                                          fPlayBtn, fPauseBtn, fEndBtn})
+    playerLayout->addWidget(widget);
+  workLayout->addWidget(fPlayerBar);
+
+  // The media explorer takes the lower half.
+  fExplorerHolder = new QWidget(fMainSplitter);
+  fExplorerHolder->setObjectName("fExplorerHolder");
+  fMainSplitter->addWidget(work);
+  fMainSplitter->addWidget(fExplorerHolder);
+  fMainSplitter->setStretchFactor(0, 36);
+  fMainSplitter->setStretchFactor(1, 64);
+  setCentralWidget(central);
+
+  // The ruler's rollover texts, in the tool tips' colours.
+  fHint = new QLabel(this, Qt::ToolTip);
+  fHint->setObjectName("fHint");
+  fHint->setAutoFillBackground(true);
+  fHint->setForegroundRole(QPalette::ToolTipText);
+  fHint->setBackgroundRole(QPalette::ToolTipBase);
+  fHint->setAlignment(Qt::AlignCenter);
+  fHint->hide();
+
+  fLargeOverlayImg = OverlayImage(640, 480);
+  fSmallOverlayImg = OverlayImage(360, 270);
+
+  fStepLbl = new QLabel(this);
+  fStepLbl->setObjectName("fStepLbl");
+  fStepLbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  ui::SetAccessible(fStepLbl, "Step", "What the editor is doing");
+  fProgressBar = new QProgressBar(this);
+  fProgressBar->setObjectName("fProgressBar");
+  fProgressBar->setRange(0, 100);
+  fProgressBar->setMaximumWidth(200);
+  fProgressBar->hide();
+  ui::SetAccessible(fProgressBar, "Progress", "How far the video is made");
+  fCancelBtn = MakeButton(this, "fCancelBtn", "Cancel", "Stop making the video");
+  fCancelBtn->hide();
+  statusBar()->addWidget(fStepLbl, 1);
+  statusBar()->addPermanentWidget(fProgressBar);
+  statusBar()->addPermanentWidget(fCancelBtn);
+  resize(1000, 720);
+}
+
+void TMain::buildTimers() {
+  fProgressTimer = MakeTimer(this, "fProgressTimer", 100, false);
+  fPopupTimer = MakeTimer(this, "fPopupTimer", 500, true);
+  fFirstUseTimer = MakeTimer(this, "fFirstUseTimer", 20000, true);
+  fLoadTimer = MakeTimer(this, "fLoadTimer", 1000, false);
+  fLoadedTimer = MakeTimer(this, "fLoadedTimer", 10, false);
+  connect(fProgressTimer, &QTimer::timeout, this, app::Guard(this, [this] { ProgressTick(); }));
+  connect(fPopupTimer, &QTimer::timeout, this, app::Guard(this, [this] { PopupTick(); }));
+  connect(fFirstUseTimer, &QTimer::timeout, this, app::Guard(this, [this] { FirstUseTick(); }));
+  connect(fLoadTimer, &QTimer::timeout, this, app::Guard(this, [this] { loadTimerTick(); }));
+  connect(fLoadedTimer, &QTimer::timeout, this, app::Guard(this, [this] { LoadedTick(); }));
+}
+
+void TMain::showEvent(QShowEvent *rEvent) {
+  QMainWindow::showEvent(rEvent);
+  centrePlayerPanel();
+  if (fShownOnce)
+    return;
+  fShownOnce = true;
+  // The explorer's SetUpFolders belongs here, once the frame is in place.
+  if (!fFileName.isEmpty() || !ReadOptionBool("DisableWizard", false))
+    fLoadTimer->start();
+}
+
+void TMain::loadTimerTick() {
+  fLoadTimer->stop();
+  if (!fFileName.isEmpty()) {
+    const QString path = fFileName;
+    try {
+      OpenProject(path);
+    } catch (...) {
+      NewProject();
+      Refresh();
+      throw;
+    }
+    fFileName = path;
+    fChanged = false;
+    Refresh();
+  } else {
+    // The new-project wizard is not part of the editor yet: New leaves an
+    // empty project.
+    NewClick(false);
+  }
+}
+
+void TMain::closeEvent(QCloseEvent *rEvent) {
+  if (fVideoJob) {
+    // A video being made is stopped first; its partial file goes with it.
+    fVideoJob->CancelAndWait();
+  }
+  if (!AskToSave()) {
+    rEvent->ignore();
+    return;
+  }
+  PauseClick();
+  saveWindowState();
+  rEvent->accept();
+}
+
+void TMain::restoreWindowState() {
+  const QByteArray geometry = QByteArray::fromBase64(ReadOptionString("WindowGeometry").toLatin1());
+  if (!geometry.isEmpty())
+    restoreGeometry(geometry);
+  const QByteArray main = QByteArray::fromBase64(ReadOptionString("MainSplitter").toLatin1());
+  if (main.isEmpty() || !fMainSplitter->restoreState(main)) {
+    // The work area starts at 36 % of the height.
+    const int height = std::max(this->height(), 100);
+    fMainSplitter->setSizes({height * 36 / 100, height * 64 / 100});
+  }
+  const QByteArray work = QByteArray::fromBase64(ReadOptionString("WorkSplitter").toLatin1());
+  if (!work.isEmpty())
+    fWorkSplitter->restoreState(work);
+}
+
+void TMain::saveWindowState() {
+  WriteOptionString("WindowGeometry", QString::fromLatin1(saveGeometry().toBase64()));
+  WriteOptionString("MainSplitter", QString::fromLatin1(fMainSplitter->saveState().toBase64()));
+  WriteOptionString("WorkSplitter", QString::fromLatin1(fWorkSplitter->saveState().toBase64()));
+}
+
+void TMain::centrePlayerPanel() {
+  const QSize size = fPlayerPanel->sizeHint();
+  fPlayerPanel->setGeometry((fPlayerBar->width() - size.width()) / 2,
+                            (fPlayerBar->height() - size.height()) / 2, size.width(),
+                            size.height());
+}

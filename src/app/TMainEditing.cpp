@@ -1,0 +1,285 @@
+// The main window's editing surface: photos dropped on the timeline, the
+// pending defaults, the photo and default menus, the fades and the
+// first-use pop-ups.
+
+#include "TMain.h"
+
+#include "ui/controls/TGraphicSound.h"
+#include "ui/controls/TPhotoTimeline.h"
+#include "ui/controls/TScaleRuler.h"
+#include "ui/kinds/KindMenus.h"
+
+#include "project/Project.h"
+#include "project/kinds/KindRegistry.h"
+#include "project/options/Options.h"
+
+#include <QCursor>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSlider>
+#include <QToolTip>
+
+namespace {
+// The explorer's drag objects carry the photo's full path in this format.
+constexpr auto cPhotoMimeType = "application/x-vantorel-photo";
+
+const char *const cPopupTexts[] = {
+    "Right click on your picture to add effects.",
+    "Right click again to configure your effect.  You can also add and configure effects "
+    "using the Effects menu in the toolbar.",
+    "You have scaled your timeline so far that your lyrics have vanished.  Scale back to "
+    "view lyrics.",
+    "First, use the music explorer to pick your music and get started",
+    "Now use the photo explorer to drag and drop your photos onto the music timeline.",
+    "Right click the Ruler to set the start and stop points for your video.",
+    "Now, click on this ruler where you want your video to start.",
+};
+
+bool IsPicture(const QString &rPath) {
+  const QByteArray suffix = QFileInfo(rPath).suffix().toLower().toLatin1();
+  return !suffix.isEmpty() && QImageReader::supportedImageFormats().contains(suffix) &&
+         QFileInfo(rPath).isFile();
+}
+
+// The one photo a drag carries: the explorer's own format, or a single
+// picture file from a file manager.
+QString PhotoPathOf(const QMimeData *rData) {
+  if (!rData)
+    return {};
+  if (rData->hasFormat(cPhotoMimeType))
+    return QString::fromUtf8(rData->data(cPhotoMimeType));
+  if (rData->hasUrls() && rData->urls().size() == 1 && rData->urls().front().isLocalFile()) {
+    const QString path = rData->urls().front().toLocalFile();
+    if (IsPicture(path))
+      return path;
+  }
+  return {};
+}
+} // namespace
+
+bool TMain::eventFilter(QObject *rWatched, QEvent *rEvent) {
+  if (rWatched == fPhotoTimeline) {
+    switch (rEvent->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      return PhotoDragEvent(rEvent);
+    case QEvent::DragLeave:
+      fDropIndicator = -1;
+      return false;
+    default:
+      break;
+    }
+  } else if (rWatched == fPlayerBar && rEvent->type() == QEvent::Resize) {
+    centrePlayerPanel();
+  }
+  return QMainWindow::eventFilter(rWatched, rEvent);
+}
+
+int TMain::SnapDropTime(int rX) const {
+  return fPhotoTimeline->NearestMarker(rX);
+}
+
+bool TMain::PhotoDragEvent(QEvent *rEvent) {
+  auto *drop = static_cast<QDropEvent *>(rEvent);
+  const QString path = PhotoPathOf(drop->mimeData());
+  if (path.isEmpty() || !fMusicLoaded) {
+    drop->ignore();
+    return true;
+  }
+  const int time = SnapDropTime(int(drop->position().x()));
+  if (rEvent->type() == QEvent::Drop) {
+    // Without beat markers there is nowhere to put a photo.
+    if (time == -1) {
+      drop->ignore();
+      return true;
+    }
+    drop->acceptProposedAction();
+    try {
+      DropPhoto(time, path);
+    } catch (...) {
+      // A drop handler must not throw into the drag's own event loop.
+      fDropIndicator = -1;
+    }
+    return true;
+  }
+  if (time != fDropIndicator) {
+    fDropIndicator = time;
+    fPhotoTimeline->SetDrawCurrentTime(true);
+    if (time != -1) {
+      fPhotoTimeline->SetCurrentTime(time);
+      fGraphicSound->SetCurrentTime(time);
+      fScaleRuler->SetCurrentTime(time);
+    }
+  }
+  drop->acceptProposedAction();
+  return true;
+}
+
+void TMain::DropPhoto(int rTime, const QString &rPath) {
+  fPhotoTimeline->AddPhoto(rTime, rPath);
+  // The explorer's RememberImage(rPath) belongs here once the frame is in
+  // place.
+  fPendingDefaults.Add(rTime, 0);
+  fDropIndicator = -1;
+  if (Project().Count() == 1) {
+    fPhotoTimeline->SetStartTime(rTime);
+    fScaleRuler->SetStartTime(rTime);
+    fGraphicSound->SetStartTime(rTime);
+  }
+  fChanged = true;
+  Refresh();
+  AskPopup(0);
+}
+
+void TMain::ApplyPendingDefaults() {
+  tProjectC &project = Project();
+  for (int i = fPendingDefaults.Count() - 1; i >= 0; --i) {
+    const int time = fPendingDefaults.Keys(i);
+    tEventC *event = nullptr;
+    {
+      project.Lock();
+      event = project.EventAtTime(time);
+      const bool loaded = event && event->fLoaded;
+      project.Unlock();
+      if (!loaded)
+        continue;
+    }
+    const QImage photo = project.PhotoAtTime(time);
+    const int width = photo.isNull() ? 640 : photo.width();
+    const int height = photo.isNull() ? 480 : photo.height();
+    event->SetEffect(fDefaultEffect == -1 ? nullptr
+                                          : CreateEffectFromChoice(fDefaultEffect, width, height));
+    event->SetTransition(fDefaultTransition == -1 ? nullptr
+                                                  : CreateTransitionFromChoice(fDefaultTransition));
+    fPendingDefaults.Delete(i);
+  }
+  Refresh();
+  fPhotoTimeline->update();
+}
+
+void TMain::PhotoPopupShow() {
+  // The kind submenus are built anew for the photo under the pointer.
+  const QList<QAction *> items = fPhotoPopup->actions();
+  const qsizetype separator = items.indexOf(fPhotoPopupSeparator);
+  for (qsizetype i = separator + 1; i < items.size(); ++i) {
+    fPhotoPopup->removeAction(items[i]);
+    if (QMenu *submenu = items[i]->menu())
+      submenu->deleteLater();
+    else if (items[i]->parent() == fPhotoPopup)
+      items[i]->deleteLater();
+  }
+  const int selected = fPhotoTimeline->Selected();
+  if (selected != -1) {
+    if (tEventC *event = Project().EventAtTime(selected)) {
+      ui::BuildPhotoKindMenus(event, fPhotoPopup, {fTextPrompt});
+      for (QAction *item : fPhotoPopup->actions())
+        if (item->menu())
+          item->menu()->setObjectName("fKindMenu_" + item->text());
+    }
+  }
+  fPhotoPopup->popup(QCursor::pos());
+}
+
+void TMain::RotateClick() {
+  const int selected = fPhotoTimeline->Selected();
+  if (selected == -1)
+    return;
+  if (tEventC *event = Project().EventAtTime(selected)) {
+    event->Rotate();
+    SetChanged();
+  }
+}
+
+void TMain::DeleteClick() {
+  const int selected = fPhotoTimeline->Selected();
+  if (selected != -1)
+    fPhotoTimeline->DeletePhoto(selected);
+}
+
+void TMain::DefaultEffectChosen(int rCode) {
+  fDefaultEffect = rCode;
+  WriteOptionInt("DefaultEffect", rCode);
+}
+
+void TMain::DefaultTransitionChosen(int rCode) {
+  fDefaultTransition = rCode;
+  WriteOptionInt("DefaultTransition", rCode);
+}
+
+void TMain::FadeInClick() {
+  Project().fFadeIn = fFadeInItem->isChecked();
+  SetChanged();
+}
+
+void TMain::FadeOutClick() {
+  Project().fFadeOut = fFadeOutItem->isChecked();
+  SetChanged();
+}
+
+void TMain::SaveRelativeClick() {
+  Project().fRelativePaths = fSaveRelativeItem->isChecked();
+}
+
+void TMain::AskPopup(int rKind) {
+  fPopupKind = rKind;
+  if (!ReadOptionBool("ShowPopups", true) || IsPopupShown(rKind))
+    return;
+  QPoint point;
+  switch (rKind) {
+  case 0: {
+    const int selected = fPhotoTimeline->Selected();
+    if (selected == -1)
+      return;
+    point = fPhotoTimeline->mapToGlobal(
+        QPoint(fPhotoTimeline->TimeToX(selected) + 20, fPhotoTimeline->height() / 2));
+    break;
+  }
+  case 1: {
+    const QRect title = menuBar()->actionGeometry(fEffectsMenu->menuAction());
+    point = menuBar()->mapToGlobal(title.center());
+    break;
+  }
+  case 2:
+    point = fTrackBar->mapToGlobal(fTrackBar->rect().center());
+    break;
+  case 3:
+  case 4:
+    // The explorer's groups, once it takes the lower half.
+    point = fExplorerHolder->mapToGlobal(QPoint(fExplorerHolder->width() / 2, 5));
+    break;
+  default:
+    point = fScaleRuler->mapToGlobal(fScaleRuler->rect().center());
+    break;
+  }
+  fPopupPoint = point;
+  fPopupPending = true;
+}
+
+QString TMain::PopupText(int rKind) {
+  return rKind >= 0 && rKind < int(std::size(cPopupTexts)) ? QString::fromLatin1(cPopupTexts[rKind])
+                                                           : QString();
+}
+
+void TMain::PopupTick() {
+  if (!fPopupPending)
+    return;
+  fPopupPending = false;
+  // The balloon with its sound shows here once the editor has it; a tool
+  // tip says the same meanwhile.
+  QToolTip::showText(fPopupPoint, PopupText(fPopupKind), this);
+  SetPopupShown(fPopupKind);
+}
+
+void TMain::FirstUseTick() {
+  if (Project().Count() > 0) {
+    fFirstUseTimer->stop();
+    return;
+  }
+  AskPopup(fMusicLoaded ? 4 : 3);
+}

@@ -1,0 +1,321 @@
+// The main window's project and music commands: new, open, save, choosing
+// music, and the completion of loading.
+
+#include "TMain.h"
+
+#include "ui/DialogService.h"
+#include "ui/controls/TGraphicSound.h"
+#include "ui/controls/TPhotoTimeline.h"
+#include "ui/controls/TScaleRuler.h"
+
+#include "media/BeatMap.h"
+#include "media/TrackFiles.h"
+#include "output/audio/AudioPlayer.h"
+#include "project/ProgramFolder.h"
+#include "project/Project.h"
+#include "project/options/Options.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+const QString cProjectFilter = "Corvesta Project File (*.cpf)|*.cpf|Any File (*.*)|*.*";
+const QString cMusicFilter = "Music Files (*.mp3, *.wma, *.wav)|*.mp3;*.wma;*.wav";
+} // namespace
+
+QString TMain::ProjectDirectory() const {
+  // The dialogs start in the program's folder until one was used.
+  return fFileName.isEmpty() ? ProgramFolder() : QFileInfo(fFileName).absolutePath();
+}
+
+void TMain::ResetRuler() {
+  fScaleRuler->ClearAll();
+  fScaleRuler->SetTimeOffset(0);
+}
+
+void TMain::NewProject() {
+  // The player reads the waveform's sound, which is about to go.
+  fPlayer.reset();
+  fPlaying = false;
+  fProgressTimer->stop();
+  ResetRuler();
+  Project().fSoundBuffer = nullptr;
+  fPhotoTimeline->ClearAll();
+  fGraphicSound->SetActive(false);
+  fMusicLoaded = false;
+  fPhotosLoaded = true;
+  fFileName.clear();
+  fFromTemplate = false;
+  fFadeInItem->setChecked(Project().fFadeIn);
+  fFadeOutItem->setChecked(Project().fFadeOut);
+  fSaveRelativeItem->setChecked(false);
+  fScrollBar->setValue(0);
+  fUploadInfo = {};
+  fPendingDefaults.Clear();
+  // Clearing reports changes; an empty project has nothing to save.
+  fChanged = false;
+  Refresh();
+}
+
+void TMain::NewClick(bool rWithWizard) {
+  if (!AskToSave())
+    return;
+  fChanged = false;
+  NewProject();
+  if (ReadOptionBool("DisableWizard", false) && !rWithWizard)
+    return;
+  // The new-project wizard runs here once the editor has it; until then New
+  // leaves the empty project.
+}
+
+bool TMain::LoadMusic() {
+  tProjectC &project = Project();
+  if (!project.fMusicFile.isEmpty()) {
+    fGraphicSound->SetActive(false);
+    if (!project.fLyricsFile.isEmpty() && QFileInfo::exists(project.fLyricsFile)) {
+      fGraphicSound->SetKMLFilename(project.fLyricsFile);
+      fGraphicSound->SetShowLyrics(true);
+    } else {
+      fGraphicSound->SetKMLFilename({});
+      fGraphicSound->SetShowLyrics(false);
+    }
+    if (!QFileInfo::exists(project.fMusicFile)) {
+      const QString music = project.fMusicFile;
+      ui::tDialogServiceC::Message(this, QString("Cannot find music file \"%1\".").arg(music));
+      NewProject();
+      return false;
+    }
+    fGraphicSound->SetFilename(project.fMusicFile);
+    fGraphicSound->SetActive(true);
+  }
+  if (!project.fMapFile.isEmpty() && QFileInfo::exists(project.fMapFile)) {
+    LoadBeatMap(project.fMapFile, fScaleRuler->Markers());
+    fScaleRuler->update();
+    if (!fScaleRuler->Markers().Contains(0))
+      fScaleRuler->Markers().Add(0, 0);
+    fGraphicSound->SetMarkers(&fScaleRuler->Markers());
+    fGraphicSound->SetShowMarkers(true);
+  }
+  return true;
+}
+
+void TMain::MusicSelected(const QString &rPath, int rID) {
+  if (!AskToSave())
+    return;
+  NewProject();
+  tProjectC &project = Project();
+  project.fMusicFile = rPath;
+  project.fMusicID = rID;
+  FindTrackFiles(rPath, project);
+  if (LoadMusic()) {
+    fChanged = true;
+    Refresh();
+    ShowLoadingBox();
+  }
+}
+
+void TMain::ChangeMusic(const QString &rPath, int rID) {
+  tProjectC &project = Project();
+  if (rID == project.fMusicID)
+    return;
+  fPlayer.reset();
+  fPlaying = false;
+  ResetRuler();
+  project.fSoundBuffer = nullptr;
+  fGraphicSound->SetActive(false);
+  fMusicLoaded = false;
+  fPhotosLoaded = true;
+  fFileName.clear();
+  fSaveRelativeItem->setChecked(false);
+  fScrollBar->setValue(0);
+  Refresh();
+  project.fMusicFile = rPath;
+  project.fMusicID = rID;
+  FindTrackFiles(rPath, project);
+  if (LoadMusic()) {
+    fChanged = true;
+    Refresh();
+    ShowLoadingBox();
+  }
+}
+
+void TMain::OpenProject(const QString &rPath) {
+  NewProject();
+  fFileName = rPath;
+  fMusicLoaded = false;
+  fPhotosLoaded = false;
+  tProjectC &project = Project();
+  try {
+    project.LoadFromFile(rPath);
+  } catch (...) {
+    // A file that cannot be read leaves an empty project, not half of one.
+    NewProject();
+    throw;
+  }
+  fPhotosLoaded = project.Count() == 0 || project.AllLoaded();
+  fFadeInItem->setChecked(project.fFadeIn);
+  fFadeOutItem->setChecked(project.fFadeOut);
+  fSaveRelativeItem->setChecked(false);
+  bool loaded = false;
+  try {
+    loaded = LoadMusic();
+  } catch (...) {
+    NewProject();
+    throw;
+  }
+  if (!loaded)
+    return;
+  fChanged = false;
+  Refresh();
+  ShowLoadingBox();
+  // The explorer's AddRecentProject(rPath) belongs here once the frame is in
+  // place.
+  fUploadInfo.fDescription = project.fUploadDescription;
+  fUploadInfo.fMusicID = project.fUploadMusicID;
+  fUploadInfo.fCategory = project.fUploadCategory;
+  fUploadInfo.fPrivate = project.fUploadPrivate;
+  fUploadInfo.fTags = project.fUploadTags;
+  fUploadInfo.fTitle = project.fUploadTitle;
+  fUploadInfo.fVidID = project.fUploadVidID;
+}
+
+void TMain::ProjectChosen(const QString &rPath, bool rFromTemplate) {
+  if (!AskToSave())
+    return;
+  OpenProject(rPath);
+  if (fFileName != rPath)
+    return; // the music could not be found: a new project instead
+  fFromTemplate = rFromTemplate;
+  fChanged = false;
+  Refresh();
+}
+
+void TMain::OpenClick() {
+  if (!AskToSave())
+    return;
+  const QString path =
+      ui::tDialogServiceC::OpenFile(this, "Open Project", cProjectFilter, ProjectDirectory());
+  if (path.isEmpty())
+    return;
+  OpenProject(path);
+  if (fFileName != path)
+    return;
+  fFromTemplate = false;
+  fChanged = false;
+  Refresh();
+}
+
+void TMain::OpenMusicClick() {
+  const QString path =
+      ui::tDialogServiceC::OpenFile(this, "Open Music File", cMusicFilter, ProjectDirectory());
+  if (!path.isEmpty())
+    MusicSelected(path, -1);
+}
+
+void TMain::ShowLoadingBox() {
+  // A project without music has nothing to wait for but its photos.
+  if ((fMusicLoaded || Project().fMusicFile.isEmpty()) && fPhotosLoaded)
+    return;
+  fLoadingBoxOpen = true;
+  fStepLbl->setText("Loading...");
+}
+
+void TMain::CloseLoadingBox() {
+  if (!fLoadingBoxOpen)
+    return;
+  fLoadingBoxOpen = false;
+  fStepLbl->clear();
+}
+
+void TMain::MusicLoaded() {
+  const bool changed = fChanged;
+  tProjectC &project = Project();
+  const int duration = fGraphicSound->Duration();
+  int start = project.fStart, stop = project.fStop;
+  // A project that never had its range set covers the whole track.
+  if (stop <= 0) {
+    start = 0;
+    stop = duration;
+  }
+  start = std::max(start, 0);
+  fGraphicSound->SetStartTime(start);
+  fGraphicSound->SetStopTime(stop);
+  fScaleRuler->SetStartTime(start);
+  fScaleRuler->SetStopTime(stop);
+  fPhotoTimeline->SetStartTime(start);
+  fPhotoTimeline->SetStopTime(stop);
+  fPhotoTimeline->SetDuration(duration);
+  project.fSoundBuffer = &fGraphicSound->SoundBuffer();
+  fMusicLoaded = true;
+  int target = project.fStart;
+  if (target == 0 && project.Count() == 0)
+    target = fGraphicSound->FirstLyricTime();
+  if (target > 0)
+    fGraphicSound->ScrollToTime(target);
+  if (fPhotosLoaded) {
+    CloseLoadingBox();
+    AskPopup(5);
+  }
+  // The explorer opens its "Choose Pictures" group here once it is in place.
+  fChanged = changed;
+  Refresh();
+}
+
+void TMain::MusicLoadError() {
+  CloseLoadingBox();
+  NewProject();
+}
+
+void TMain::PhotosQueueEmpty() {
+  fLoadedTimer->start();
+}
+
+void TMain::LoadedTick() {
+  fLoadedTimer->stop();
+  fPhotosLoaded = true;
+  if (fMusicLoaded || Project().fMusicFile.isEmpty())
+    CloseLoadingBox();
+  Refresh();
+  ApplyPendingDefaults();
+}
+
+bool TMain::Save() {
+  if (fFileName.isEmpty() || fFromTemplate)
+    return SaveAs();
+  SaveProject(fFileName);
+  fChanged = false;
+  Refresh();
+  return true;
+}
+
+bool TMain::SaveAs() {
+  const QString path = ui::tDialogServiceC::SaveFile(this, "Save Project", cProjectFilter, "cpf",
+                                                     ProjectDirectory());
+  if (path.isEmpty())
+    return false;
+  SaveProject(path);
+  fFileName = path;
+  // Saved under its own name, a template's copy is an ordinary project.
+  fFromTemplate = false;
+  fChanged = false;
+  Refresh();
+  return true;
+}
+
+void TMain::SaveProject(const QString &rPath) {
+  tProjectC &project = Project();
+  project.fUploadDescription = fUploadInfo.fDescription;
+  project.fUploadMusicID = fUploadInfo.fMusicID;
+  project.fUploadVidID = fUploadInfo.fVidID;
+  project.fUploadTitle = fUploadInfo.fTitle;
+  project.fUploadTags = fUploadInfo.fTags;
+  project.fUploadCategory = fUploadInfo.fCategory;
+  project.fUploadPrivate = fUploadInfo.fPrivate;
+  project.SaveToFile(rPath);
+  fFileName = rPath;
+  // The explorer's AddRecentProject(rPath) belongs here once the frame is in
+  // place.
+}

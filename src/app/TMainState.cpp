@@ -1,0 +1,75 @@
+// The main window's title, enabled states, position display and the
+// question about saving.
+
+#include "TMain.h"
+
+#include "ui/DialogService.h"
+#include "ui/controls/TGraphicSound.h"
+#include "ui/controls/TPhotoTimeline.h"
+#include "ui/controls/TScaleRuler.h"
+#include "ui/preview/TimeText.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <cmath>
+
+void TMain::Refresh() {
+  RefreshTitle();
+  RefreshStates();
+}
+
+void TMain::RefreshTitle() {
+  QString title = fFileName.isEmpty() ? QStringLiteral("Vantorel - <new>")
+                                      : QStringLiteral("Vantorel - [%1]").arg(fFileName);
+  if (fChanged)
+    title += '*';
+  setWindowTitle(title);
+}
+
+void TMain::RefreshStates() {
+  fPauseBtn->setVisible(fPlaying);
+  fPlayBtn->setVisible(!fPlaying);
+  const bool ready = fMusicLoaded && fPhotosLoaded;
+  for (QWidget *widget : std::initializer_list<QWidget *>{
+           fScrollBar, fScaleRuler, fTrackBar, fPlayBtn, fPauseBtn, fBeginBtn, fEndBtn, fPreviewBtn,
+           fUploadBtn, fSetStartBtn, fSetStopBtn, fEffectsBtn, fZoomInBtn, fZoomOutBtn})
+    widget->setEnabled(ready);
+  fMakeLocalItem->setEnabled(ready);
+  fMakeUploadItem->setEnabled(ready);
+  // "Set Effects..." runs the wizard's effects page, which the editor does
+  // not have yet.
+  fSetEffectsItem->setEnabled(false);
+  fSaveBtn->setEnabled(ready && fChanged);
+  RefreshPosition();
+}
+
+void TMain::RefreshPosition() {
+  const int duration = fGraphicSound->Duration();
+  const int current = std::max(fGraphicSound->CurrentTime(), 0);
+  fCurrentProgress->setValue(
+      duration > 0 ? int(std::lround(double(current) / double(duration) * 100.0)) : 0);
+  fPositionLbl->setText(TimeText(current) + '/' + TimeText(std::max(duration, 0)));
+}
+
+bool TMain::AskToSave() {
+  if (!fChanged)
+    return true;
+  switch (
+      ui::tDialogServiceC::Ask(this, "Project has changed, would you like to save first?", true)) {
+  case ui::tAnswerE::eCancel:
+    return false;
+  case ui::tAnswerE::eYes:
+    return Save();
+  default:
+    return true;
+  }
+}
+
+void TMain::SetChanged() {
+  fChanged = true;
+  Refresh();
+}

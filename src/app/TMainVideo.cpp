@@ -1,0 +1,168 @@
+// The main window's preview and video commands.
+
+#include "TMain.h"
+#include "VideoJob.h"
+
+#include "ui/DialogService.h"
+#include "ui/controls/TGraphicSound.h"
+#include "ui/controls/TPhotoTimeline.h"
+#include "ui/preview/TPreview.h"
+
+#include "project/ProgramFolder.h"
+#include "project/Project.h"
+#include "project/options/Options.h"
+#include "project/paths/NativePaths.h"
+#include "render/content/BuildContent.h"
+#include "render/content/Content.h"
+#include "render/content/ContentMediaProvider.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+const QString cVideoFilter = "Windows Media Video (*.wmv)|*.wmv|MPEG-4 Video (*.mp4)|*.mp4|"
+                             "Any File (*.*)|*.*";
+
+// A provider that keeps its content alive: the preview window and a video
+// job may hold the provider after the window let go of the content.
+class tOwningProviderC final : public tContentMediaProviderC {
+public:
+  tOwningProviderC(std::shared_ptr<const tContentC> rContent, const QImage &rOverlay)
+      : tContentMediaProviderC(*rContent, rOverlay), fContent(std::move(rContent)) {}
+
+private:
+  std::shared_ptr<const tContentC> fContent;
+};
+} // namespace
+
+bool TMain::CheckBeforeVideo(const QString &rAction) {
+  const tProjectC &project = Project();
+  if (project.Count() == 0) {
+    ui::tDialogServiceC::Message(
+        this, "You must add photos to your project before you can " + rAction +
+                  ". Select the \"Choose Pictures\" tab in the bottom window, navigate to your "
+                  "pictures and drag and drop them onto the time line at the location where "
+                  "you'd like them to appear in your video.");
+    return false;
+  }
+  if (fPhotoTimeline->StartTime() < project.TimeAt(0)) {
+    return ui::tDialogServiceC::Ask(
+               this,
+               "You have not placed a picture at the start of your video. You can either "
+               "adjust your start position using the \"Set Start\" button above, or use the "
+               "scroll bar below the timeline to position the timeline at the start of the "
+               "video and drag and then drop pictures from the \"Choose Pictures\" view onto "
+               "the timeline where the green start marker appears. Would you like to continue "
+               "to " +
+                   rAction + " anyway?",
+               false) == ui::tAnswerE::eYes;
+  }
+  return true;
+}
+
+void TMain::BuildContent(tContentOptions rOptions) {
+  fContent.reset();
+  fContent = ::BuildContent(Project(), fGraphicSound->SoundBuffer(), rOptions,
+                            fPhotoTimeline->StartTime(), fPhotoTimeline->StopTime());
+}
+
+void TMain::PreviewClick() {
+  if (!CheckBeforeVideo("Preview Video"))
+    return;
+  PauseClick();
+  // The explorer's StopPreview belongs here once the frame is in place.
+  BuildContent(eFast | eLarge);
+  fPreview->Open(std::make_shared<tOwningProviderC>(fContent, fLargeOverlayImg));
+  fContent.reset();
+  fPreview->exec();
+}
+
+void TMain::MakeLocalVideoClick() {
+  if (!CheckBeforeVideo("Make Local Video"))
+    return;
+  const QString name = ui::tDialogServiceC::SaveFile(this, "Make Local Video", cVideoFilter, "wmv",
+                                                     ProjectDirectory());
+  if (name.isEmpty())
+    return;
+  MakeVideo(true, name);
+}
+
+void TMain::MakeUploadVideoClick() {
+  const QString name = ui::tDialogServiceC::SaveFile(this, "Make Upload Video", cVideoFilter, "wmv",
+                                                     ProjectDirectory());
+  if (name.isEmpty())
+    return;
+  MakeVideo(false, name);
+}
+
+void TMain::MakeVideo(bool rUseLocal, const QString &rFileName) {
+  if (fVideoJob)
+    return;
+  PauseClick();
+  BuildContent(rUseLocal ? eLarge : 0u);
+  const QString path = QDir(ProgramFolder()).absoluteFilePath(rFileName);
+  auto provider =
+      std::make_shared<tOwningProviderC>(fContent, rUseLocal ? fLargeOverlayImg : fSmallOverlayImg);
+  fContent.reset();
+  fVideoFileName = path;
+  fVideoJob = new tVideoJobC(nullptr, provider, rUseLocal, path, this);
+  connect(fVideoJob, &tVideoJobC::Progress, this,
+          [this](int rPercent) { VideoProgress(rPercent); });
+  connect(fVideoJob, &tVideoJobC::Finished, this,
+          [this](const QString &rError, bool rCancelled) { VideoDone(rError, rCancelled); });
+  // The progress box ("Making movie", with Cancel) shows here once the
+  // editor has it; meanwhile the status bar shows the progress and Cancel.
+  fStepLbl->setText("Making movie");
+  fProgressBar->setValue(0);
+  fProgressBar->show();
+  fCancelBtn->show();
+  fCancelBtn->setEnabled(true);
+  // The window is disabled while the video is made, all but its way to
+  // cancel.
+  centralWidget()->setEnabled(false);
+  menuBar()->setEnabled(false);
+  fVideoJob->Start();
+}
+
+void TMain::VideoProgress(int rPercent) {
+  fProgressBar->setValue(rPercent);
+  fProgressBar->setVisible(rPercent < 100);
+  fStepLbl->setText(QString("Making movie %1%").arg(rPercent));
+}
+
+void TMain::CancelVideo() {
+  if (fVideoJob) {
+    fCancelBtn->setEnabled(false);
+    fVideoJob->Cancel();
+  }
+}
+
+void TMain::VideoDone(const QString &rError, bool rCancelled) {
+  tVideoJobC *job = fVideoJob;
+  fVideoJob = nullptr;
+  if (job) {
+    job->CancelAndWait(); // the thread has sent its last word; join it
+    job->deleteLater();
+  }
+  fProgressBar->hide();
+  fCancelBtn->hide();
+  fStepLbl->clear();
+  centralWidget()->setEnabled(true);
+  menuBar()->setEnabled(true);
+  Refresh();
+  const QString fileName = fVideoFileName;
+  fVideoFileName.clear();
+  emit VideoFinished(fileName, rError, rCancelled);
+  if (!rError.isEmpty())
+    ui::tDialogServiceC::Message(this, rError);
+}
+
+void TMain::AboutClick() {
+  // The About box (logo, "Version ...", OK) shows here once the editor has
+  // it.
+  ui::tDialogServiceC::Message(this, "Version " + GetVersionString(), "About");
+}

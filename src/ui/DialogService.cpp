@@ -1,0 +1,125 @@
+#include "DialogService.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+namespace ui {
+
+namespace {
+tDialogServiceC::tScriptF &Script() {
+  static tDialogServiceC::tScriptF script;
+  return script;
+}
+
+tDialogRequestR Request(tDialogKindE rKind, const QString &rCaption) {
+  tDialogRequestR request;
+  request.fKind = rKind;
+  request.fCaption = rCaption;
+  return request;
+}
+
+QString CaptionOr(const QString &rCaption) {
+  return rCaption.isEmpty() ? QApplication::applicationDisplayName() : rCaption;
+}
+} // namespace
+
+void tDialogServiceC::SetScript(tScriptF rScript) {
+  Script() = std::move(rScript);
+}
+
+void tDialogServiceC::Message(QWidget *rParent, const QString &rText, const QString &rCaption) {
+  if (Script()) {
+    tDialogRequestR request = Request(tDialogKindE::eMessage, rCaption);
+    request.fText = rText;
+    Script()(request);
+    return;
+  }
+  QMessageBox::information(rParent, CaptionOr(rCaption), rText);
+}
+
+tAnswerE tDialogServiceC::Ask(QWidget *rParent, const QString &rText, bool rWithCancel,
+                              const QString &rCaption) {
+  if (Script()) {
+    tDialogRequestR request = Request(tDialogKindE::eQuestion, rCaption);
+    request.fText = rText;
+    request.fWithCancel = rWithCancel;
+    return Script()(request).fAnswer;
+  }
+  QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+  if (rWithCancel)
+    buttons |= QMessageBox::Cancel;
+  QMessageBox box(QMessageBox::Question, CaptionOr(rCaption), rText, buttons, rParent);
+  box.setEscapeButton(rWithCancel ? QMessageBox::Cancel : QMessageBox::No);
+  switch (box.exec()) {
+  case QMessageBox::Yes:
+    return tAnswerE::eYes;
+  case QMessageBox::No:
+    return tAnswerE::eNo;
+  default:
+    return rWithCancel ? tAnswerE::eCancel : tAnswerE::eNo;
+  }
+}
+
+QString tDialogServiceC::OpenFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
+                                  const QString &rDirectory) {
+  if (Script()) {
+    tDialogRequestR request = Request(tDialogKindE::eOpenFile, rCaption);
+    request.fFilter = rFilter;
+    request.fDirectory = rDirectory;
+    return Script()(request).fPath;
+  }
+  // Qt's own dialog: the same on every desktop, and reachable through the
+  // accessibility interface.
+  return QFileDialog::getOpenFileName(rParent, rCaption, rDirectory, QtFilter(rFilter), nullptr,
+                                      QFileDialog::DontUseNativeDialog);
+}
+
+QString tDialogServiceC::SaveFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
+                                  const QString &rDefaultExt, const QString &rDirectory) {
+  if (Script()) {
+    tDialogRequestR request = Request(tDialogKindE::eSaveFile, rCaption);
+    request.fFilter = rFilter;
+    request.fDefaultExt = rDefaultExt;
+    request.fDirectory = rDirectory;
+    return Script()(request).fPath;
+  }
+  QFileDialog dialog(rParent, rCaption, rDirectory, QtFilter(rFilter));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(rDefaultExt);
+  // The suffix follows the chosen filter, so "MPEG-4 Video" gives ".mp4".
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog, rDefaultExt](const QString &rEntry) {
+                     const QString ext = FilterExtension(rEntry);
+                     dialog.setDefaultSuffix(ext.isEmpty() ? rDefaultExt : ext);
+                   });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return {};
+  return dialog.selectedFiles().constFirst();
+}
+
+QString tDialogServiceC::QtFilter(const QString &rFilter) {
+  const QStringList parts = rFilter.split('|');
+  QStringList entries;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    // Qt reads the patterns from the parentheses, which the name often holds
+    // already in its own words ("Music Files (*.mp3, *.wma)").
+    const QString name = parts[i].section('(', 0, 0).trimmed();
+    entries << QString("%1 (%2)").arg(name, patterns);
+  }
+  return entries.join(";;");
+}
+
+QString tDialogServiceC::FilterExtension(const QString &rQtFilterEntry) {
+  static const QRegularExpression pattern(R"(\*\.([A-Za-z0-9]+))");
+  const QRegularExpressionMatch match = pattern.match(rQtFilterEntry);
+  return match.hasMatch() ? match.captured(1) : QString();
+}
+
+} // namespace ui

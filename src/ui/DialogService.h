@@ -1,0 +1,72 @@
+#pragma once
+// Every message box and file dialog of the editor goes through here, so that
+// a test can answer them in the process (SetScript) while the program shows
+// the real ones.
+
+#include "media/MessageBox.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+enum class tDialogKindE { eMessage, eQuestion, eOpenFile, eSaveFile };
+enum class tAnswerE { eOk, eYes, eNo, eCancel };
+
+struct tDialogRequestR {
+  tDialogKindE fKind = tDialogKindE::eMessage;
+  QString fCaption;
+  QString fText;            // message and question boxes
+  bool fWithCancel = false; // questions: Yes/No/Cancel instead of Yes/No
+  QString fFilter;          // file dialogs, "Name (*.a)|*.a|..." as the editor writes it
+  QString fDefaultExt;      // save dialogs, without the dot
+  QString fDirectory;       // file dialogs: where they start
+};
+
+struct tDialogAnswerR {
+  tAnswerE fAnswer = tAnswerE::eOk;
+  QString fPath; // file dialogs: empty when cancelled
+};
+
+class tDialogServiceC {
+public:
+  using tScriptF = std::function<tDialogAnswerR(const tDialogRequestR &rRequest)>;
+
+  // A script answers every dialog instead of the user; null brings the real
+  // dialogs back.
+  static void SetScript(tScriptF rScript);
+
+  static void Message(QWidget *rParent, const QString &rText, const QString &rCaption = {});
+  // Yes/No, or Yes/No/Cancel; closing the box counts as No, or Cancel when
+  // there is one.
+  static tAnswerE Ask(QWidget *rParent, const QString &rText, bool rWithCancel,
+                      const QString &rCaption = {});
+  // The chosen file, or an empty string when cancelled.
+  static QString OpenFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
+                          const QString &rDirectory);
+  // Asks before overwriting. A name typed without an extension gets the one
+  // of the chosen filter, or rDefaultExt under a filter of any file.
+  static QString SaveFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
+                          const QString &rDefaultExt, const QString &rDirectory);
+
+  // "Name (*.a)|*.a|Any File (*.*)|*.*" as Qt's "Name (*.a);;Any File (*.*)".
+  static QString QtFilter(const QString &rFilter);
+  // The extension (without the dot) of the first pattern of a Qt filter
+  // entry; empty for "*.*".
+  static QString FilterExtension(const QString &rQtFilterEntry);
+};
+
+// The media layer's messages (a beat map that cannot be read) through the
+// service; installed by the main window for its life.
+class tDialogMessageBoxC final : public IMessageBox {
+public:
+  explicit tDialogMessageBoxC(QWidget *rParent) : fParent(rParent) {}
+  void ShowMessage(const QString &rText) override { tDialogServiceC::Message(fParent, rText); }
+
+private:
+  QWidget *fParent;
+};
+
+} // namespace ui
