@@ -12,6 +12,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QUrl>
 
 void tMainFixtureC::SetUp() {
@@ -67,8 +68,9 @@ QString tMainFixtureC::CopySample(const std::vector<std::pair<QString, QString>>
   EXPECT_TRUE(in.open(QIODevice::ReadOnly));
   QString text = QString::fromLatin1(in.readAll());
   for (const auto &[from, to] : rEdits) {
-    EXPECT_TRUE(text.contains(from)) << from.toStdString();
-    text.replace(from, to);
+    const QRegularExpression pattern(from, QRegularExpression::DotMatchesEverythingOption);
+    EXPECT_TRUE(text.contains(pattern)) << from.toStdString();
+    text.replace(pattern, to);
   }
   const QString path = target.filePath(rName + ".cpf");
   QFile out(path);

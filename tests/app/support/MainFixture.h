@@ -22,7 +22,8 @@ protected:
   // Makes and shows the window (the start-up runs on its load timer).
   TMain &MakeMain(const QString &rCommandLineProject = {});
   // Copies the sample project with its music and photos into the
-  // temporary folder, each (from, to) text replaced in the project file;
+  // temporary folder, each (pattern, replacement) applied to the project
+  // file as a regular expression;
   // returns the project's path.
   QString CopySample(const std::vector<std::pair<QString, QString>> &rEdits = {},
                      const QString &rName = "sample");
