@@ -136,6 +136,7 @@ void TMain::buildLayout() {
   workLayout->setSpacing(0);
   fScaleRuler = new TScaleRuler(work);
   fScaleRuler->setObjectName("fScaleRuler");
+  fScaleRuler->setFixedHeight(24);
   ui::SetAccessible(fScaleRuler, "Time Ruler",
                     "Click to set the play position; right click to set the start and stop");
   workLayout->addWidget(fScaleRuler);
@@ -147,11 +148,13 @@ void TMain::buildLayout() {
   fWorkSplitter->setObjectName("fWorkSplitter");
   fGraphicSound = new TGraphicSound(fWorkSplitter);
   fGraphicSound->setObjectName("fGraphicSound");
+  fGraphicSound->setMinimumHeight(60);
   ui::SetAccessible(fGraphicSound, "Music", "The music's waveform and lyrics");
   fPhotoTimeline = new TPhotoTimeline(fWorkSplitter);
   fPhotoTimeline->setObjectName("fPhotoTimeline");
   ui::SetAccessible(fPhotoTimeline, "Photo Timeline",
                     "Drop photos here; right click a photo to add effects");
+  fPhotoTimeline->setMinimumHeight(fPhotoTimeline->PhotoHeight() / 2);
   fPhotoTimeline->setAcceptDrops(true);
   fPhotoTimeline->installEventFilter(this);
   fPhotoTimeline->setContextMenuPolicy(Qt::CustomContextMenu);
