@@ -1,0 +1,81 @@
+// The program's start: options, the last or command-line project, the
+// administrator items, and the window's size and splitters across runs.
+
+#include "support/MainFixture.h"
+#include "support/TestApp.h"
+
+#include "project/Project.h"
+#include "project/options/Options.h"
+
+#include <QSplitter>
+
+class MainStartup : public tMainFixtureC {};
+
+TEST_F(MainStartup, WithoutWizardOrLastProjectTheEditorStartsEmpty) {
+  WriteOptionBool("DisableWizard", true);
+  TMain &main = MakeMain();
+  testapp::ProcessFor(1300); // past the load timer, which is not started
+  EXPECT_EQ(main.windowTitle(), "Vantorel - <new>");
+  EXPECT_EQ(main.Project().Count(), 0);
+  EXPECT_TRUE(fRequests.empty());
+  fMain.reset();
+  EXPECT_EQ(ReadOptionString("LastProject"), "");
+}
+
+TEST_F(MainStartup, WithTheWizardSwitchedOnAndNoProjectTheEditorStartsEmptyToo) {
+  TMain &main = MakeMain();
+  testapp::ProcessFor(1300); // the load timer runs New
+  EXPECT_EQ(main.windowTitle(), "Vantorel - <new>");
+  EXPECT_TRUE(fRequests.empty());
+}
+
+TEST_F(MainStartup, OpensTheLastOrTheCommandLineProject) {
+  const QString last = CopySample({}, "last");
+  const QString given = CopySample({}, "given");
+  struct tCaseR {
+    const char *fName;
+    QString fCommandLine, fOpened;
+  };
+  const tCaseR cases[] = {{"last project", {}, last}, {"command line", given, given}};
+  for (const tCaseR &c : cases) {
+    SCOPED_TRACE(c.fName);
+    WriteOptionString("LastProject", last);
+    TMain &main = MakeMain(c.fCommandLine);
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_EQ(main.windowTitle(), "Vantorel - [" + c.fOpened + "]");
+    EXPECT_EQ(main.Project().Count(), 10);
+    fMain.reset();
+    EXPECT_EQ(ReadOptionString("LastProject"), c.fOpened);
+  }
+}
+
+TEST_F(MainStartup, AdministratorItemsOnlyInAdminMode) {
+  struct tCaseR {
+    QString fMode;
+    bool fShown;
+  };
+  const tCaseR cases[] = {{"ADMIN", true}, {"admin", false}, {"", false}};
+  for (const tCaseR &c : cases) {
+    SCOPED_TRACE(c.fMode.toStdString());
+    WriteOptionString("Mode", c.fMode);
+    MakeMain();
+    for (const char *item : {"fOpenMusicItem", "fSaveRelativeItem", "fMakeUploadItem"})
+      EXPECT_EQ(Item(item)->isVisible(), c.fShown) << item;
+    EXPECT_TRUE(Item("fOpenItem")->isVisible());
+    fMain.reset();
+  }
+}
+
+TEST_F(MainStartup, SizeAndSplittersComeBack) {
+  WriteOptionBool("DisableWizard", true);
+  TMain &first = MakeMain();
+  first.resize(900, 640);
+  testapp::ProcessFor(20);
+  Child<QSplitter>("fMainSplitter")->setSizes({300, 200});
+  const QList<int> sizes = Child<QSplitter>("fMainSplitter")->sizes();
+  ASSERT_TRUE(first.close());
+  fMain.reset();
+  TMain &second = MakeMain();
+  EXPECT_EQ(second.size(), QSize(900, 640));
+  EXPECT_EQ(Child<QSplitter>("fMainSplitter")->sizes(), sizes);
+}
