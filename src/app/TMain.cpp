@@ -7,6 +7,11 @@
 #include "ui/controls/TGraphicSound.h"
 #include "ui/controls/TPhotoTimeline.h"
 #include "ui/controls/TScaleRuler.h"
+#include "ui/dialogs/TAbout.h"
+#include "ui/dialogs/TFirstUseHelp.h"
+#include "ui/dialogs/TLoading.h"
+#include "ui/dialogs/TProgress.h"
+#include "ui/dialogs/TRolloverHint.h"
 #include "ui/kinds/TextPrompt.h"
 #include "ui/preview/TPreview.h"
 
@@ -80,6 +85,13 @@ TMain::TMain(const QString &rCommandLineProject, QWidget *rParent) : QMainWindow
   // The other forms, in the program's order.
   fPreview = new TPreview(this);
   fPreview->setObjectName("TPreview");
+  fAbout = new TAbout(this);
+  fAbout->setObjectName("TAbout");
+  fLoading = new TLoading(this);
+  fLoading->setObjectName("TLoading");
+  fProgress = new TProgress(this);
+  fProgress->setObjectName("TProgress");
+  connect(fProgress, &TProgress::CancelRequested, this, [this] { CancelVideo(); });
   fTextPrompt = new TTextPrompt(this);
   fTextPrompt->setObjectName("TTextPrompt");
 
@@ -221,14 +233,9 @@ void TMain::buildLayout() {
   fMainSplitter->setStretchFactor(1, 64);
   setCentralWidget(central);
 
-  // The ruler's rollover texts, in the tool tips' colours.
-  fHint = new QLabel(this, Qt::ToolTip);
-  fHint->setObjectName("fHint");
-  fHint->setAutoFillBackground(true);
-  fHint->setForegroundRole(QPalette::ToolTipText);
-  fHint->setBackgroundRole(QPalette::ToolTipBase);
-  fHint->setAlignment(Qt::AlignCenter);
-  fHint->hide();
+  fRolloverHint = new TRolloverHint(this);
+  fFirstUseHelp = new TFirstUseHelp(this);
+  connect(fFirstUseHelp, &TFirstUseHelp::Closed, this, [this](int rKind) { PopupClosed(rKind); });
 
   fLargeOverlayImg = OverlayImage(640, 480);
   fSmallOverlayImg = OverlayImage(360, 270);
@@ -243,22 +250,17 @@ void TMain::buildLayout() {
   fProgressBar->setMaximumWidth(200);
   fProgressBar->hide();
   ui::SetAccessible(fProgressBar, "Progress", "How far the video is made");
-  fCancelBtn = MakeButton(this, "fCancelBtn", "Cancel", "Stop making the video");
-  fCancelBtn->hide();
   statusBar()->addWidget(fStepLbl, 1);
   statusBar()->addPermanentWidget(fProgressBar);
-  statusBar()->addPermanentWidget(fCancelBtn);
   resize(1000, 720);
 }
 
 void TMain::buildTimers() {
   fProgressTimer = MakeTimer(this, "fProgressTimer", 100, false);
-  fPopupTimer = MakeTimer(this, "fPopupTimer", 500, true);
   fFirstUseTimer = MakeTimer(this, "fFirstUseTimer", 20000, true);
   fLoadTimer = MakeTimer(this, "fLoadTimer", 1000, false);
   fLoadedTimer = MakeTimer(this, "fLoadedTimer", 10, false);
   connect(fProgressTimer, &QTimer::timeout, this, app::Guard(this, [this] { ProgressTick(); }));
-  connect(fPopupTimer, &QTimer::timeout, this, app::Guard(this, [this] { PopupTick(); }));
   connect(fFirstUseTimer, &QTimer::timeout, this, app::Guard(this, [this] { FirstUseTick(); }));
   connect(fLoadTimer, &QTimer::timeout, this, app::Guard(this, [this] { loadTimerTick(); }));
   connect(fLoadedTimer, &QTimer::timeout, this, app::Guard(this, [this] { LoadedTick(); }));

@@ -29,7 +29,12 @@ class QScrollBar;
 class QSlider;
 class QSplitter;
 class QTimer;
+class TAbout;
+class TFirstUseHelp;
 class TGraphicSound;
+class TLoading;
+class TProgress;
+class TRolloverHint;
 class TPhotoTimeline;
 class TPreview;
 class TScaleRuler;
@@ -78,20 +83,19 @@ public:
   bool IsPlaying() const { return fPlaying; }
   bool IsLoadingBoxOpen() const { return fLoadingBoxOpen; }
   bool IsEncoding() const { return fVideoJob != nullptr; }
-  int PopupKind() const { return fPopupKind; }
-  bool IsPopupPending() const { return fPopupPending; }
+  int PopupKind() const;
+  bool IsPopupPending() const;
   TPhotoTimeline *PhotoTimeline() const { return fPhotoTimeline; }
   TScaleRuler *ScaleRuler() const { return fScaleRuler; }
   TGraphicSound *GraphicSound() const { return fGraphicSound; }
   TPreview *Preview() const { return fPreview; }
+  TAbout *About() const { return fAbout; }
+  TProgress *Progress() const { return fProgress; }
+  TFirstUseHelp *FirstUseHelp() const { return fFirstUseHelp; }
   QString RolloverText() const;
 
-  // The ruler's rollover text for a grip; empty for anything else.
-  static QString RolloverTextFor(controls::tDragObjectE rObject);
   static double ZoomInScale(double rScale);
   static double ZoomOutScale(double rScale);
-  // The first-use pop-up's text of kind rKind (0-6).
-  static QString PopupText(int rKind);
 
 signals:
   // A video was written (rError empty), failed or was cancelled.
@@ -167,7 +171,7 @@ private:
   void FadeOutClick();
   void SaveRelativeClick();
   void AskPopup(int rKind);
-  void PopupTick();
+  void PopupClosed(int rKind);
   void FirstUseTick();
 
   // TMainPlayback.cpp
@@ -200,10 +204,6 @@ private:
   tIntegerListC<int> fPendingDefaults;
   std::shared_ptr<tContentC> fContent;
   TUploadInfo fUploadInfo;
-  controls::tDragObjectE fLastRollover = controls::eNoDrag;
-  int fPopupKind = -1;
-  bool fPopupPending = false;
-  QPoint fPopupPoint;
   bool fLoadingBoxOpen = false;
   bool fShownOnce = false;
   bool fScrollGuard = false;
@@ -227,12 +227,10 @@ private:
   QLabel *fPositionLbl;
   QPushButton *fPlayBtn, *fPauseBtn, *fBeginBtn, *fEndBtn;
   QWidget *fExplorerHolder;
-  QLabel *fHint;
   QImage fLargeOverlayImg, fSmallOverlayImg;
   // Status bar.
   QLabel *fStepLbl;
   QProgressBar *fProgressBar;
-  QPushButton *fCancelBtn;
   // Menus.
   QAction *fOpenItem, *fSaveItem, *fSaveAsItem, *fNewItem, *fMakeLocalItem, *fOpenMusicItem,
       *fMakeUploadItem, *fSaveRelativeItem, *fExitItem;
@@ -241,9 +239,15 @@ private:
   QAction *fWizardItem, *fPopupItem, *fOnlineHelpItem, *fAboutItem;
   QAction *fRotateItem, *fDeleteItem, *fPhotoPopupSeparator;
   // Timers.
-  QTimer *fProgressTimer, *fPopupTimer, *fFirstUseTimer, *fLoadTimer, *fLoadedTimer;
+  // The pop-ups' 500 ms timer is the first-use help's.
+  QTimer *fProgressTimer, *fFirstUseTimer, *fLoadTimer, *fLoadedTimer;
   // Other forms.
   TPreview *fPreview;
+  TAbout *fAbout;
+  TLoading *fLoading;
+  TProgress *fProgress;
+  TFirstUseHelp *fFirstUseHelp;
+  TRolloverHint *fRolloverHint;
   TTextPrompt *fTextPrompt;
   std::unique_ptr<IMessageBox> fMessageBox;
 };

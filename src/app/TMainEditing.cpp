@@ -7,6 +7,8 @@
 #include "ui/controls/TGraphicSound.h"
 #include "ui/controls/TPhotoTimeline.h"
 #include "ui/controls/TScaleRuler.h"
+#include "ui/dialogs/FirstUsePopups.h"
+#include "ui/dialogs/TFirstUseHelp.h"
 #include "ui/kinds/KindMenus.h"
 
 #include "project/Project.h"
@@ -22,23 +24,10 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSlider>
-#include <QToolTip>
 
 namespace {
 // The explorer's drag objects carry the photo's full path in this format.
 constexpr auto cPhotoMimeType = "application/x-vantorel-photo";
-
-const char *const cPopupTexts[] = {
-    "Right click on your picture to add effects.",
-    "Right click again to configure your effect.  You can also add and configure effects "
-    "using the Effects menu in the toolbar.",
-    "You have scaled your timeline so far that your lyrics have vanished.  Scale back to "
-    "view lyrics.",
-    "First, use the music explorer to pick your music and get started",
-    "Now use the photo explorer to drag and drop your photos onto the music timeline.",
-    "Right click the Ruler to set the start and stop points for your video.",
-    "Now, click on this ruler where you want your video to start.",
-};
 
 bool IsPicture(const QString &rPath) {
   const QByteArray suffix = QFileInfo(rPath).suffix().toLower().toLatin1();
@@ -226,60 +215,54 @@ void TMain::SaveRelativeClick() {
   Project().fRelativePaths = fSaveRelativeItem->isChecked();
 }
 
+int TMain::PopupKind() const {
+  return fFirstUseHelp->Popups().LastKind();
+}
+
+bool TMain::IsPopupPending() const {
+  return fFirstUseHelp->Popups().IsPending();
+}
+
 void TMain::AskPopup(int rKind) {
-  fPopupKind = rKind;
-  if (!ReadOptionBool("ShowPopups", true) || IsPopupShown(rKind))
-    return;
-  QPoint point;
+  std::optional<QPoint> point;
   switch (rKind) {
-  case 0: {
+  case ePhotoDropped: {
     const int selected = fPhotoTimeline->Selected();
-    if (selected == -1)
-      return;
-    point = fPhotoTimeline->mapToGlobal(
-        QPoint(fPhotoTimeline->TimeToX(selected) + 20, fPhotoTimeline->height() / 2));
+    if (selected != -1)
+      point = TFirstUseHelp::BesidePhoto(fPhotoTimeline, fPhotoTimeline->TimeToX(selected));
     break;
   }
-  case 1: {
+  case eConfigureEffect: {
     const QRect title = menuBar()->actionGeometry(fEffectsMenu->menuAction());
     point = menuBar()->mapToGlobal(title.center());
     break;
   }
-  case 2:
-    point = fTrackBar->mapToGlobal(fTrackBar->rect().center());
+  case eLyricsVanished:
+    point = TFirstUseHelp::CentreOf(fTrackBar);
     break;
-  case 3:
-  case 4:
-    // The explorer's groups, once it takes the lower half.
-    point = fExplorerHolder->mapToGlobal(QPoint(fExplorerHolder->width() / 2, 5));
+  case ePickMusic:
+  case eDropPhotos:
+    // The explorer's groups, once the frame takes the lower half.
+    point = TFirstUseHelp::GroupPoint(fExplorerHolder);
     break;
   default:
-    point = fScaleRuler->mapToGlobal(fScaleRuler->rect().center());
+    point = TFirstUseHelp::CentreOf(fScaleRuler);
     break;
   }
-  fPopupPoint = point;
-  fPopupPending = true;
+  fFirstUseHelp->Request(rKind, point);
 }
 
-QString TMain::PopupText(int rKind) {
-  return rKind >= 0 && rKind < int(std::size(cPopupTexts)) ? QString::fromLatin1(cPopupTexts[rKind])
-                                                           : QString();
-}
-
-void TMain::PopupTick() {
-  if (!fPopupPending)
-    return;
-  fPopupPending = false;
-  // The balloon with its sound shows here once the editor has it; a tool
-  // tip says the same meanwhile.
-  QToolTip::showText(fPopupPoint, PopupText(fPopupKind), this);
-  SetPopupShown(fPopupKind);
+void TMain::PopupClosed(int rKind) {
+  const int next = tFirstUsePopupsC::FollowUp(rKind);
+  if (next != -1)
+    AskPopup(next);
 }
 
 void TMain::FirstUseTick() {
-  if (Project().Count() > 0) {
+  const int kind = tFirstUsePopupsC::FirstUseKind(fMusicLoaded, Project().Count() > 0);
+  if (kind == -1) {
     fFirstUseTimer->stop();
     return;
   }
-  AskPopup(fMusicLoaded ? 4 : 3);
+  AskPopup(kind);
 }

@@ -7,6 +7,7 @@
 #include "ui/controls/TGraphicSound.h"
 #include "ui/controls/TPhotoTimeline.h"
 #include "ui/controls/TScaleRuler.h"
+#include "ui/dialogs/TFirstUseHelp.h"
 #include "ui/kinds/KindMenus.h"
 
 #include "project/options/Options.h"
@@ -76,7 +77,7 @@ void TMain::buildMenus() {
   fWizardItem = addItem(help, "New Project Wizard...", "fWizardItem", [this] { NewClick(true); });
   help->addSeparator();
   fPopupItem = addItem(help, "Popup Assistance", "fPopupItem",
-                       [this] { WriteOptionBool("ShowPopups", fPopupItem->isChecked()); });
+                       [this] { fFirstUseHelp->SetShowPopups(fPopupItem->isChecked()); });
   fPopupItem->setCheckable(true);
   fOnlineHelpItem = addItem(help, "Online Help", "fOnlineHelpItem", [] {});
   help->addSeparator();
@@ -132,7 +133,6 @@ void TMain::connectControls() {
   click(fPauseBtn, [this] { PauseClick(); });
   click(fBeginBtn, [this] { JumpClick(false); });
   click(fEndBtn, [this] { JumpClick(true); });
-  click(fCancelBtn, [this] { CancelVideo(); });
   connect(fTrackBar, &QSlider::valueChanged, this,
           [this](int rPosition) { TrackBarChange(rPosition); });
   connect(fScrollBar, &QScrollBar::valueChanged, this,

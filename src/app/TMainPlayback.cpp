@@ -5,6 +5,8 @@
 #include "ui/controls/TGraphicSound.h"
 #include "ui/controls/TPhotoTimeline.h"
 #include "ui/controls/TScaleRuler.h"
+#include "ui/dialogs/THintWindow.h"
+#include "ui/dialogs/TRolloverHint.h"
 
 #include "output/audio/AudioPlayer.h"
 #include "render/producers/SoundBufferMediaProvider.h"
@@ -202,33 +204,11 @@ void TMain::SetStopClick(bool rDown) {
   }
 }
 
-QString TMain::RolloverTextFor(controls::tDragObjectE rObject) {
-  switch (rObject) {
-  case controls::eStartGrip:
-    return QStringLiteral("Video start marker");
-  case controls::eStopGrip:
-    return QStringLiteral("Video stop marker");
-  case controls::eCurrentGrip:
-    return QStringLiteral("Playback marker");
-  default:
-    return {};
-  }
-}
-
 QString TMain::RolloverText() const {
-  return fHint->isVisible() ? fHint->text() : QString();
+  const THintWindow *hint = fRolloverHint->Window();
+  return hint->isVisible() ? hint->Text() : QString();
 }
 
 void TMain::RulerRollover(controls::tDragObjectE rObject, int rX, int rY) {
-  const QString text = RolloverTextFor(rObject);
-  if (text.isEmpty()) {
-    fHint->hide();
-  } else if (rObject != fLastRollover || !fHint->isVisible()) {
-    fHint->setText(text);
-    const QFontMetrics metrics(fHint->font());
-    fHint->resize(metrics.horizontalAdvance(text) + 10, metrics.height());
-    fHint->move(fScaleRuler->mapToGlobal(QPoint(rX, rY + 16)));
-    fHint->show();
-  }
-  fLastRollover = rObject;
+  fRolloverHint->Rollover(fScaleRuler, rObject, rX, rY);
 }

@@ -7,6 +7,7 @@
 #include "ui/controls/TGraphicSound.h"
 #include "ui/controls/TPhotoTimeline.h"
 #include "ui/controls/TScaleRuler.h"
+#include "ui/dialogs/TLoading.h"
 
 #include "media/BeatMap.h"
 #include "media/TrackFiles.h"
@@ -220,14 +221,15 @@ void TMain::ShowLoadingBox() {
   if ((fMusicLoaded || Project().fMusicFile.isEmpty()) && fPhotosLoaded)
     return;
   fLoadingBoxOpen = true;
-  fStepLbl->setText("Loading...");
+  fLoading->BeginLoading();
+  fLoading->ShowModal();
 }
 
 void TMain::CloseLoadingBox() {
   if (!fLoadingBoxOpen)
     return;
   fLoadingBoxOpen = false;
-  fStepLbl->clear();
+  fLoading->LoadingDone();
 }
 
 void TMain::MusicLoaded() {

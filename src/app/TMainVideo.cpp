@@ -6,6 +6,8 @@
 #include "ui/DialogService.h"
 #include "ui/controls/TGraphicSound.h"
 #include "ui/controls/TPhotoTimeline.h"
+#include "ui/dialogs/TAbout.h"
+#include "ui/dialogs/TProgress.h"
 #include "ui/preview/TPreview.h"
 
 #include "project/ProgramFolder.h"
@@ -114,31 +116,27 @@ void TMain::MakeVideo(bool rUseLocal, const QString &rFileName) {
           [this](int rPercent) { VideoProgress(rPercent); });
   connect(fVideoJob, &tVideoJobC::Finished, this,
           [this](const QString &rError, bool rCancelled) { VideoDone(rError, rCancelled); });
-  // The progress box ("Making movie", with Cancel) shows here once the
-  // editor has it; meanwhile the status bar shows the progress and Cancel.
   fStepLbl->setText("Making movie");
   fProgressBar->setValue(0);
   fProgressBar->show();
-  fCancelBtn->show();
-  fCancelBtn->setEnabled(true);
-  // The window is disabled while the video is made, all but its way to
-  // cancel.
-  centralWidget()->setEnabled(false);
-  menuBar()->setEnabled(false);
+  fProgress->show();
+  fProgress->SetStep("Making movie");
+  // The window waits for the video; the progress box, a window of its own,
+  // keeps its Cancel.
+  setEnabled(false);
   fVideoJob->Start();
 }
 
 void TMain::VideoProgress(int rPercent) {
   fProgressBar->setValue(rPercent);
   fProgressBar->setVisible(rPercent < 100);
-  fStepLbl->setText(QString("Making movie %1%").arg(rPercent));
+  fStepLbl->setText("Making movie");
+  fProgress->SetPosition(rPercent);
 }
 
 void TMain::CancelVideo() {
-  if (fVideoJob) {
-    fCancelBtn->setEnabled(false);
+  if (fVideoJob)
     fVideoJob->Cancel();
-  }
 }
 
 void TMain::VideoDone(const QString &rError, bool rCancelled) {
@@ -149,10 +147,9 @@ void TMain::VideoDone(const QString &rError, bool rCancelled) {
     job->deleteLater();
   }
   fProgressBar->hide();
-  fCancelBtn->hide();
   fStepLbl->clear();
-  centralWidget()->setEnabled(true);
-  menuBar()->setEnabled(true);
+  fProgress->hide();
+  setEnabled(true);
   Refresh();
   const QString fileName = fVideoFileName;
   fVideoFileName.clear();
@@ -162,7 +159,5 @@ void TMain::VideoDone(const QString &rError, bool rCancelled) {
 }
 
 void TMain::AboutClick() {
-  // The About box (logo, "Version ...", OK) shows here once the editor has
-  // it.
-  ui::tDialogServiceC::Message(this, "Version " + GetVersionString(), "About");
+  fAbout->exec();
 }

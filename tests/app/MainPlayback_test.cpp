@@ -7,6 +7,8 @@
 #include "ui/controls/TGraphicSound.h"
 #include "ui/controls/TPhotoTimeline.h"
 #include "ui/controls/TScaleRuler.h"
+#include "ui/dialogs/TBalloon.h"
+#include "ui/dialogs/TFirstUseHelp.h"
 #include "ui/preview/TimeText.h"
 
 #include "project/Project.h"
@@ -96,6 +98,9 @@ TEST_F(MainPlayback, PlayingPagesTheViewAndPauses) {
   EXPECT_EQ(main.ScaleRuler()->PixelOffset(), wave->PixelOffset());
   EXPECT_EQ(main.PhotoTimeline()->PixelOffset(), wave->PixelOffset());
   EXPECT_EQ(main.ScaleRuler()->CurrentTime(), wave->CurrentTime());
+  // Space is the window's shortcut: the loading box had the focus last.
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
   QTest::keyClick(&main, Qt::Key_Space);
   EXPECT_FALSE(main.IsPlaying());
   EXPECT_TRUE(play->isVisible());
@@ -194,7 +199,10 @@ TEST_F(MainPlayback, APopupIsShownOnceAndNotWhenSwitchedOff) {
     testapp::ProcessFor(700);
     EXPECT_FALSE(main.IsPopupPending());
     EXPECT_EQ(IsPopupShown(6), c.fShown || c.fAlreadyShown);
+    TBalloon *balloon = main.FirstUseHelp()->Balloon();
+    EXPECT_EQ(balloon->isVisible(), c.fShown);
+    if (c.fShown)
+      EXPECT_EQ(balloon->Text(), "Now, click on this ruler where you want your video to start.");
     fMain.reset();
   }
-  EXPECT_EQ(TMain::PopupText(6), "Now, click on this ruler where you want your video to start.");
 }

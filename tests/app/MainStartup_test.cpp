@@ -7,7 +7,13 @@
 #include "project/Project.h"
 #include "project/options/Options.h"
 
+#include "ui/dialogs/TAbout.h"
+
+#include <QLabel>
+#include <QPushButton>
 #include <QSplitter>
+#include <QTest>
+#include <QTimer>
 
 class MainStartup : public tMainFixtureC {};
 
@@ -78,4 +84,17 @@ TEST_F(MainStartup, SizeAndSplittersComeBack) {
   TMain &second = MakeMain();
   EXPECT_EQ(second.size(), QSize(900, 640));
   EXPECT_EQ(Child<QSplitter>("fMainSplitter")->sizes(), sizes);
+}
+
+TEST_F(MainStartup, AboutShowsTheVersion) {
+  WriteOptionBool("DisableWizard", true);
+  TMain &main = MakeMain();
+  QString version;
+  QTimer::singleShot(100, &main, [&] {
+    version = main.About()->VersionLabel()->text();
+    QTest::mouseClick(main.About()->OkButton(), Qt::LeftButton);
+  });
+  Item("fAboutItem")->trigger();
+  EXPECT_EQ(version, "Version 0.9.2.0");
+  EXPECT_FALSE(main.About()->isVisible());
 }

@@ -5,6 +5,7 @@
 #include "support/MediaProbe.h"
 #include "support/TestApp.h"
 
+#include "ui/dialogs/TProgress.h"
 #include "ui/preview/TPreview.h"
 
 #include "project/Project.h"
@@ -40,10 +41,12 @@ protected:
     fAnswers.push_back(File(fDir.filePath(rName)));
     Item("fMakeLocalItem")->trigger();
     EXPECT_TRUE(fMain->IsEncoding());
-    EXPECT_FALSE(fMain->centralWidget()->isEnabled()) << "the window waits for the video";
-    EXPECT_FALSE(fMain->menuBar()->isEnabled());
+    EXPECT_FALSE(fMain->isEnabled()) << "the window waits for the video";
+    EXPECT_TRUE(fMain->Progress()->isVisible());
+    EXPECT_EQ(fMain->Progress()->Step(), "Making movie");
     EXPECT_TRUE(testapp::WaitUntil([&] { return finished.count() == 1; }, 180000));
-    EXPECT_TRUE(fMain->centralWidget()->isEnabled());
+    EXPECT_TRUE(fMain->isEnabled());
+    EXPECT_FALSE(fMain->Progress()->isVisible());
     return finished.isEmpty() ? QList<QVariant>() : finished.front();
   }
 };
@@ -143,16 +146,16 @@ TEST_F(MainVideo, CancelStopsTheVideoAndLeavesNoFile) {
   const QString path = fDir.filePath("cancelled.wmv");
   fAnswers.push_back(File(path));
   Item("fMakeLocalItem")->trigger();
-  auto *progress = Child<QProgressBar>("fProgressBar");
-  auto *cancel = Child<QPushButton>("fCancelBtn");
-  ASSERT_TRUE(testapp::WaitUntil([&] { return progress->value() >= 1 || !finished.isEmpty(); }));
+  QPushButton *cancel = main.Progress()->CancelButton();
+  ASSERT_TRUE(
+      testapp::WaitUntil([&] { return main.Progress()->Position() >= 1 || !finished.isEmpty(); }));
   ASSERT_TRUE(finished.isEmpty()) << "the whole sample is made in more than a percent's time";
   ASSERT_TRUE(cancel->isVisible() && cancel->isEnabled());
   QTest::mouseClick(cancel, Qt::LeftButton);
   ASSERT_TRUE(testapp::WaitUntil([&] { return finished.count() == 1; }, 60000));
   EXPECT_TRUE(finished.front()[2].toBool());
   EXPECT_FALSE(QFileInfo::exists(path));
-  EXPECT_TRUE(main.centralWidget()->isEnabled());
-  EXPECT_FALSE(cancel->isVisible());
+  EXPECT_TRUE(main.isEnabled());
+  EXPECT_FALSE(main.Progress()->isVisible());
   EXPECT_TRUE(Messages().isEmpty()) << "a cancel is no error";
 }
