@@ -12,6 +12,7 @@
 #include "ui/dialogs/TLoading.h"
 #include "ui/dialogs/TProgress.h"
 #include "ui/dialogs/TRolloverHint.h"
+#include "ui/explorer/TExplorerFrame.h"
 #include "ui/kinds/TextPrompt.h"
 #include "ui/preview/TPreview.h"
 
@@ -64,8 +65,7 @@ TMain::TMain(const QString &rCommandLineProject, QWidget *rParent) : QMainWindow
   buildTimers();
   buildMenus();
 
-  // The update check and the explorer's connection belong to the online
-  // side; they are made when the explorer frame takes the lower half.
+  // The update check belongs to the online side of the window.
   fDefaultEffect = ReadOptionInt("DefaultEffect");
   fDefaultTransition = ReadOptionInt("DefaultTransition");
   fPopupItem->setChecked(ReadOptionBool("ShowPopups", true));
@@ -77,6 +77,11 @@ TMain::TMain(const QString &rCommandLineProject, QWidget *rParent) : QMainWindow
   fSaveRelativeItem->setVisible(admin);
   fMakeUploadItem->setVisible(admin);
 
+  connect(fExplorerFrame, &TExplorerFrame::OnOpenProject, this,
+          [this](const QString &rFileName, int rFromTemplate) {
+            app::Guard(this, [&] { ProjectChosen(rFileName, rFromTemplate != 0); })();
+          });
+  fExplorerFrame->ConnectService();
   fPhotoTimeline->SetMarkers(&fScaleRuler->Markers());
   fGraphicSound->SetMarkers(&fScaleRuler->Markers());
   buildDefaultMenus();
@@ -225,10 +230,10 @@ void TMain::buildLayout() {
   workLayout->addWidget(fPlayerBar);
 
   // The media explorer takes the lower half.
-  fExplorerHolder = new QWidget(fMainSplitter);
-  fExplorerHolder->setObjectName("fExplorerHolder");
+  fExplorerFrame = new TExplorerFrame(fMainSplitter);
+  fExplorerFrame->setObjectName("fExplorerFrame");
   fMainSplitter->addWidget(work);
-  fMainSplitter->addWidget(fExplorerHolder);
+  fMainSplitter->addWidget(fExplorerFrame);
   fMainSplitter->setStretchFactor(0, 36);
   fMainSplitter->setStretchFactor(1, 64);
   setCentralWidget(central);
@@ -269,10 +274,10 @@ void TMain::buildTimers() {
 void TMain::showEvent(QShowEvent *rEvent) {
   QMainWindow::showEvent(rEvent);
   centrePlayerPanel();
+  fExplorerFrame->SetUpFolders();
   if (fShownOnce)
     return;
   fShownOnce = true;
-  // The explorer's SetUpFolders belongs here, once the frame is in place.
   if (!fFileName.isEmpty() || !ReadOptionBool("DisableWizard", false))
     fLoadTimer->start();
 }

@@ -30,6 +30,7 @@ class QSlider;
 class QSplitter;
 class QTimer;
 class TAbout;
+class TExplorerFrame;
 class TFirstUseHelp;
 class TGraphicSound;
 class TLoading;
@@ -92,6 +93,7 @@ public:
   TAbout *About() const { return fAbout; }
   TProgress *Progress() const { return fProgress; }
   TFirstUseHelp *FirstUseHelp() const { return fFirstUseHelp; }
+  TExplorerFrame *ExplorerFrame() const { return fExplorerFrame; }
   QString RolloverText() const;
 
   static double ZoomInScale(double rScale);
@@ -226,7 +228,7 @@ private:
   QProgressBar *fCurrentProgress;
   QLabel *fPositionLbl;
   QPushButton *fPlayBtn, *fPauseBtn, *fBeginBtn, *fEndBtn;
-  QWidget *fExplorerHolder;
+  TExplorerFrame *fExplorerFrame;
   QImage fLargeOverlayImg, fSmallOverlayImg;
   // Status bar.
   QLabel *fStepLbl;

@@ -9,12 +9,15 @@
 #include "ui/controls/TScaleRuler.h"
 #include "ui/dialogs/FirstUsePopups.h"
 #include "ui/dialogs/TFirstUseHelp.h"
+#include "ui/explorer/PhotoDrag.h"
+#include "ui/explorer/TExplorerFrame.h"
 #include "ui/kinds/KindMenus.h"
 
 #include "project/Project.h"
 #include "project/kinds/KindRegistry.h"
 #include "project/options/Options.h"
 
+#include <QAbstractButton>
 #include <QCursor>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -26,8 +29,6 @@
 #include <QSlider>
 
 namespace {
-// The explorer's drag objects carry the photo's full path in this format.
-constexpr auto cPhotoMimeType = "application/x-vantorel-photo";
 
 bool IsPicture(const QString &rPath) {
   const QByteArray suffix = QFileInfo(rPath).suffix().toLower().toLatin1();
@@ -35,13 +36,13 @@ bool IsPicture(const QString &rPath) {
          QFileInfo(rPath).isFile();
 }
 
-// The one photo a drag carries: the explorer's own format, or a single
+// The one photo a drag carries: the explorer's drag objects, or a single
 // picture file from a file manager.
-QString PhotoPathOf(const QMimeData *rData) {
+QString DroppedPhoto(const QMimeData *rData) {
   if (!rData)
     return {};
-  if (rData->hasFormat(cPhotoMimeType))
-    return QString::fromUtf8(rData->data(cPhotoMimeType));
+  if (rData->hasFormat(QString::fromLatin1(kPhotoMimeType)))
+    return PhotoPathOf(rData);
   if (rData->hasUrls() && rData->urls().size() == 1 && rData->urls().front().isLocalFile()) {
     const QString path = rData->urls().front().toLocalFile();
     if (IsPicture(path))
@@ -76,7 +77,7 @@ int TMain::SnapDropTime(int rX) const {
 
 bool TMain::PhotoDragEvent(QEvent *rEvent) {
   auto *drop = static_cast<QDropEvent *>(rEvent);
-  const QString path = PhotoPathOf(drop->mimeData());
+  const QString path = DroppedPhoto(drop->mimeData());
   if (path.isEmpty() || !fMusicLoaded) {
     drop->ignore();
     return true;
@@ -112,8 +113,7 @@ bool TMain::PhotoDragEvent(QEvent *rEvent) {
 
 void TMain::DropPhoto(int rTime, const QString &rPath) {
   fPhotoTimeline->AddPhoto(rTime, rPath);
-  // The explorer's RememberImage(rPath) belongs here once the frame is in
-  // place.
+  fExplorerFrame->RememberImage(rPath);
   fPendingDefaults.Add(rTime, 0);
   fDropIndicator = -1;
   if (Project().Count() == 1) {
@@ -241,9 +241,10 @@ void TMain::AskPopup(int rKind) {
     point = TFirstUseHelp::CentreOf(fTrackBar);
     break;
   case ePickMusic:
+    point = TFirstUseHelp::GroupPoint(fExplorerFrame->GroupButton(TExplorerFrame::eSelectMusic));
+    break;
   case eDropPhotos:
-    // The explorer's groups, once the frame takes the lower half.
-    point = TFirstUseHelp::GroupPoint(fExplorerHolder);
+    point = TFirstUseHelp::GroupPoint(fExplorerFrame->GroupButton(TExplorerFrame::eChoosePictures));
     break;
   default:
     point = TFirstUseHelp::CentreOf(fScaleRuler);

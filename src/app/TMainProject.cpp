@@ -8,6 +8,7 @@
 #include "ui/controls/TPhotoTimeline.h"
 #include "ui/controls/TScaleRuler.h"
 #include "ui/dialogs/TLoading.h"
+#include "ui/explorer/TExplorerFrame.h"
 
 #include "media/BeatMap.h"
 #include "media/TrackFiles.h"
@@ -172,8 +173,7 @@ void TMain::OpenProject(const QString &rPath) {
   fChanged = false;
   Refresh();
   ShowLoadingBox();
-  // The explorer's AddRecentProject(rPath) belongs here once the frame is in
-  // place.
+  fExplorerFrame->AddRecentProject(rPath);
   fUploadInfo.fDescription = project.fUploadDescription;
   fUploadInfo.fMusicID = project.fUploadMusicID;
   fUploadInfo.fCategory = project.fUploadCategory;
@@ -261,7 +261,7 @@ void TMain::MusicLoaded() {
     CloseLoadingBox();
     AskPopup(5);
   }
-  // The explorer opens its "Choose Pictures" group here once it is in place.
+  fExplorerFrame->OpenGroup(TExplorerFrame::eChoosePictures);
   fChanged = changed;
   Refresh();
 }
@@ -318,6 +318,5 @@ void TMain::SaveProject(const QString &rPath) {
   project.fUploadPrivate = fUploadInfo.fPrivate;
   project.SaveToFile(rPath);
   fFileName = rPath;
-  // The explorer's AddRecentProject(rPath) belongs here once the frame is in
-  // place.
+  fExplorerFrame->AddRecentProject(rPath);
 }

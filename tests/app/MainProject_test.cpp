@@ -4,6 +4,8 @@
 #include "support/MainFixture.h"
 #include "support/TestApp.h"
 
+#include "ui/explorer/TExplorerFrame.h"
+
 #include "project/Project.h"
 #include "project/options/Options.h"
 
@@ -58,6 +60,8 @@ TEST_F(MainProject, EnabledStatesFollowLoading) {
   ASSERT_TRUE(OpenLoaded(CopySample()));
   EXPECT_TRUE(preview->isEnabled());
   EXPECT_TRUE(Item("fMakeLocalItem")->isEnabled());
+  // With the music in, the explorer shows the photos to drop.
+  EXPECT_EQ(main.ExplorerFrame()->CurrentGroup(), TExplorerFrame::eChoosePictures);
   EXPECT_FALSE(save->isEnabled()) << "nothing to save yet";
   Item("fFadeInItem")->trigger();
   EXPECT_TRUE(save->isEnabled());
@@ -70,8 +74,10 @@ TEST_F(MainProject, SaveOfATemplateAsksForANameAndSavesThere) {
   WriteOptionBool("DisableWizard", true);
   TMain &main = MakeMain();
   const QString path = CopySample();
-  main.ProjectChosen(path, true);
+  // A template chosen in the explorer.
+  emit main.ExplorerFrame()->OnOpenProject(path, 1);
   ASSERT_TRUE(WaitLoaded());
+  EXPECT_EQ(main.FileName(), path);
   const QByteArray before = [&] {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
