@@ -166,6 +166,7 @@ void TMain::buildLayout() {
   fGraphicSound = new TGraphicSound(fWorkSplitter);
   fGraphicSound->setObjectName("fGraphicSound");
   fGraphicSound->setMinimumHeight(60);
+  fGraphicSound->SetShowWaveForm(true);
   ui::SetAccessible(fGraphicSound, "Music", "The music's waveform and lyrics");
   fPhotoTimeline = new TPhotoTimeline(fWorkSplitter);
   fPhotoTimeline->setObjectName("fPhotoTimeline");
