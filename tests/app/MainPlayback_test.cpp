@@ -15,6 +15,7 @@
 #include "project/options/Options.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -205,4 +206,31 @@ TEST_F(MainPlayback, APopupIsShownOnceAndNotWhenSwitchedOff) {
       EXPECT_EQ(balloon->Text(), "Now, click on this ruler where you want your video to start.");
     fMain.reset();
   }
+}
+
+TEST_F(MainPlayback, RulerPopupSetsTimesAtItsPoint) {
+  TMain &main = Open();
+  TScaleRuler *ruler = main.ScaleRuler();
+  auto *popup = Child<QMenu>("fRulerPopup");
+  struct tCaseR {
+    const char *fItem;
+    int fAimedAt, fExpected;
+    int (TScaleRuler::*fTime)() const;
+  };
+  // Beats lie every 500 ms: each item takes the nearest.
+  const tCaseR cases[] = {{"fRulerSetStartItem", 6100, 6000, &TScaleRuler::StartTime},
+                          {"fRulerSetStopItem", 9400, 9500, &TScaleRuler::StopTime},
+                          {"fRulerSetPlayItem", 7900, 8000, &TScaleRuler::CurrentTime}};
+  for (const tCaseR &c : cases) {
+    SCOPED_TRACE(c.fItem);
+    QTest::mouseClick(ruler, Qt::RightButton, Qt::NoModifier,
+                      QPoint(main.PhotoTimeline()->TimeToX(c.fAimedAt), ruler->height() / 2));
+    ASSERT_TRUE(testapp::WaitUntil([&] { return popup->isVisible(); }, 2000));
+    Item(c.fItem)->trigger();
+    popup->hide();
+    EXPECT_EQ((ruler->*c.fTime)(), c.fExpected);
+  }
+  EXPECT_EQ(main.PhotoTimeline()->StartTime(), 6000);
+  EXPECT_EQ(main.GraphicSound()->StopTime(), 9500);
+  EXPECT_EQ(main.GraphicSound()->CurrentTime(), 8000);
 }
