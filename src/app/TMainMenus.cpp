@@ -10,9 +10,11 @@
 #include "ui/dialogs/TFirstUseHelp.h"
 #include "ui/kinds/KindMenus.h"
 
+#include "online/ServiceSettings.h"
 #include "project/options/Options.h"
 
 #include <QActionGroup>
+#include <QDesktopServices>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -79,7 +81,10 @@ void TMain::buildMenus() {
   fPopupItem = addItem(help, "Popup Assistance", "fPopupItem",
                        [this] { fFirstUseHelp->SetShowPopups(fPopupItem->isChecked()); });
   fPopupItem->setCheckable(true);
-  fOnlineHelpItem = addItem(help, "Online Help", "fOnlineHelpItem", [] {});
+  fOnlineHelpItem = addItem(help, "Online Help", "fOnlineHelpItem", [] {
+    // The help page lives beside the service's endpoint.
+    QDesktopServices::openUrl(ServiceUrl().resolved(QUrl("/help")));
+  });
   help->addSeparator();
   fAboutItem = addItem(help, "About...", "fAboutItem", [this] { AboutClick(); });
 
