@@ -135,6 +135,9 @@ using AsyncIoAlignmentTest = QueueFixture<AlignedStream4>;
 
 TEST_F(AsyncIoAlignmentTest, AlignedRequestsCheckPositionLengthAndBuffer) {
   alignas(16) std::uint8_t storage[80];
+  // Queued requests are filled by the worker whenever it gets to them: they
+  // get buffers of their own, apart from the ones the synchronous reads check.
+  alignas(16) std::uint8_t queued[80];
   struct {
     std::int64_t position;
     std::int32_t length;
@@ -147,14 +150,15 @@ TEST_F(AsyncIoAlignmentTest, AlignedRequestsCheckPositionLengthAndBuffer) {
       {8, 16, storage + 1, VFW_E_BADALIGN},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(fIo.Request(c.position, c.length, true, c.buffer, nullptr, 0), c.expected);
+    EXPECT_EQ(fIo.Request(c.position, c.length, true, queued + (c.buffer - storage), nullptr, 0),
+              c.expected);
     std::int32_t actual = 0;
     EXPECT_EQ(fIo.SyncReadAligned(c.position, c.length, c.buffer, &actual, nullptr), c.expected);
     // The unaligned paths take anything.
     EXPECT_EQ(fIo.SyncRead(c.position, c.length, c.buffer), S_OK);
     EXPECT_TRUE(std::equal(c.buffer, c.buffer + c.length, fData.begin() + c.position));
   }
-  EXPECT_EQ(fIo.Request(6, 15, false, storage + 1, nullptr, 0), S_OK);
+  EXPECT_EQ(fIo.Request(6, 15, false, queued + 1, nullptr, 0), S_OK);
   EXPECT_EQ(fIo.WaitForNext(5000, nullptr, nullptr, nullptr), S_OK); // the first, aligned case
   EXPECT_EQ(fIo.WaitForNext(5000, nullptr, nullptr, nullptr), S_OK);
   EXPECT_EQ(fIo.WaitForNext(0, nullptr, nullptr, nullptr), VFW_E_TIMEOUT);
