@@ -29,6 +29,15 @@ public:
   // with the message to show.
   void LoadFromFile(const QString &rPath);
   void SaveToFile(const QString &rPath) const;
+  // The bytes SaveToFile writes to rPath.
+  QByteArray SaveToBytes(const QString &rPath) const;
+  // The project as a file in which every path stands as held, whatever
+  // fRelativePaths says: a snapshot that reads back the same from anywhere
+  // (undo steps, the recovery file).
+  QByteArray SnapshotBytes() const;
+  // Reads a file's bytes as LoadFromFile does, relative paths resolved
+  // against the folder rFolder; fFileName is left as it is.
+  void LoadFromBytes(const QByteArray &rBytes, const QString &rFolder);
 
   void AddEvent(int rTime, tEventC *rEvent); // takes ownership
   // Takes ownership; returns false (and leaves the event with the caller)
@@ -110,4 +119,5 @@ private:
   void removeFailedPhotos();
   void loadTimerTick();
   void queueOrMarkLoaded(tEventC *rEvent);
+  QByteArray writeBytes(bool rRelative, const QString &rFolder) const;
 };

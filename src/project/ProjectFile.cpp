@@ -156,10 +156,18 @@ void ReadEvents(tProjectC &rProject, const QDomElement &rEvents, const QString &
 }
 } // namespace
 
-void tProjectC::SaveToFile(const QString &rPath) const {
+QByteArray tProjectC::SaveToBytes(const QString &rPath) const {
+  return writeBytes(fRelativePaths, NativeFolderOf(rPath));
+}
+
+QByteArray tProjectC::SnapshotBytes() const {
+  return writeBytes(false, QString());
+}
+
+QByteArray tProjectC::writeBytes(bool rRelative, const QString &rFolder) const {
   tWriterR w;
-  w.fRelative = fRelativePaths;
-  w.fFolder = NativeFolderOf(rPath);
+  w.fRelative = rRelative;
+  w.fFolder = rFolder;
   w.Line(0, QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"));
   w.Line(0, QStringLiteral("<CorvestaProject>"));
   w.Line(1, QStringLiteral("<Content>"));
@@ -199,10 +207,13 @@ void tProjectC::SaveToFile(const QString &rPath) const {
   }
   w.Line(1, QStringLiteral("</Events>"));
   w.Line(0, QStringLiteral("</CorvestaProject>"));
+  return XmlEncodeLatin1(w.fOut);
+}
 
+void tProjectC::SaveToFile(const QString &rPath) const {
   // Written beside the target and renamed over it only once complete, so a
   // failed save leaves the previous file as it was.
-  const QByteArray bytes = XmlEncodeLatin1(w.fOut);
+  const QByteArray bytes = SaveToBytes(rPath);
   QSaveFile file(rPath);
   // Unbuffered, so that a short write (a full disk, a file size limit) is
   // seen here: the buffered path can lose it and commit a cut-off file.
@@ -232,23 +243,26 @@ void tProjectC::LoadFromFile(const QString &rPath) {
     Fail(QStringLiteral("Cannot open file \"%1\". %2").arg(rPath, file.errorString()));
   const QByteArray bytes = file.readAll();
   file.close();
-  if (const QString nesting = XmlNestingError(bytes); !nesting.isEmpty())
+  LoadFromBytes(bytes, NativeFolderOf(rPath));
+}
+
+void tProjectC::LoadFromBytes(const QByteArray &rBytes, const QString &rFolder) {
+  if (const QString nesting = XmlNestingError(rBytes); !nesting.isEmpty())
     Fail(nesting);
   QDomDocument document;
   QString error;
   int line = 0, column = 0;
-  if (!document.setContent(bytes, &error, &line, &column))
+  if (!document.setContent(rBytes, &error, &line, &column))
     Fail(QStringLiteral("%1 (line %2, column %3)").arg(error).arg(line).arg(column));
 
   const QDomElement root = document.documentElement();
   if (root.tagName() != QLatin1String("CorvestaProject"))
     Fail(QStringLiteral("expected \"CorvestaProject\" node, not found"));
 
-  const QString folder = NativeFolderOf(rPath);
   for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
     if (e.tagName() == QLatin1String("Content"))
-      ReadContent(*this, e, folder);
+      ReadContent(*this, e, rFolder);
     else if (e.tagName() == QLatin1String("Events"))
-      ReadEvents(*this, e, folder);
+      ReadEvents(*this, e, rFolder);
   }
 }
