@@ -15,10 +15,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
-#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace testphotos;
 
@@ -48,36 +50,60 @@ protected:
     fProject.Clear();
   }
   void TearDown() override {
-    for (auto &child : fChildren)
-      if (child->state() != QProcess::NotRunning) {
-        child->kill();
-        child->waitForFinished();
-      }
+    for (pid_t child : fChildren) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+    }
   }
 
   // Starts the crashing editor; returns its recovery file's path once it
-  // is written (the child keeps running).
+  // is written (the child keeps running). A plain fork and exec: QProcess
+  // starts children with vfork, which ThreadSanitizer takes for a fork of
+  // this process and then refuses the next thread a test starts.
   QString StartChild(const QString &rOriginal, const QString &rSnapshot) {
-    auto child = std::make_unique<QProcess>();
-    child->start(RECOVERY_FILE_WRITER, {fFolder, rOriginal, fPhoto, rSnapshot});
-    EXPECT_TRUE(child->waitForStarted());
-    EXPECT_TRUE(child->waitForReadyRead(20000)) << child->readAllStandardError().constData();
-    const QString path = QString::fromLocal8Bit(child->readLine()).trimmed();
-    fChildren.push_back(std::move(child));
-    return path;
+    const std::vector<QByteArray> args = {RECOVERY_FILE_WRITER, fFolder.toLocal8Bit(),
+                                          rOriginal.toLocal8Bit(), fPhoto.toLocal8Bit(),
+                                          rSnapshot.toLocal8Bit()};
+    std::vector<char *> argv;
+    for (const QByteArray &arg : args)
+      argv.push_back(const_cast<char *>(arg.constData()));
+    argv.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0)
+      return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::dup2(out[1], STDOUT_FILENO);
+      ::close(out[0]);
+      ::close(out[1]);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    if (child < 0) {
+      ::close(out[0]);
+      return {};
+    }
+    fChildren.push_back(child);
+    QFile reader;
+    reader.open(out[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    // Blocks until the line is there, or the child has ended without it.
+    return QString::fromLocal8Bit(reader.readLine()).trimmed();
   }
   // SIGKILL: no destructor, no clean-up; the lock file stays behind.
   void KillChild() {
-    QProcess &child = *fChildren.back();
-    child.kill();
-    ASSERT_TRUE(child.waitForFinished());
-    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+    const pid_t child = fChildren.back();
+    fChildren.pop_back();
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
   }
 
   QTemporaryDir fDir;
   QString fFolder, fPhoto;
   tProjectC fProject;
-  std::vector<std::unique_ptr<QProcess>> fChildren;
+  std::vector<pid_t> fChildren;
 };
 } // namespace
 
@@ -118,7 +144,7 @@ TEST_F(RecoveryFileTest, AKilledProcessesFileIsFoundAndRestored) {
 }
 
 TEST_F(RecoveryFileTest, NoMeansTheLeftFileGoes) {
-  StartChild(QString(), fDir.filePath("snapshot.cpf"));
+  ASSERT_FALSE(StartChild(QString(), fDir.filePath("snapshot.cpf")).isEmpty());
   KillChild();
   const auto found = tRecoveryFileC::FindLeft(fFolder);
   ASSERT_EQ(found.size(), 1);
@@ -137,6 +163,7 @@ TEST_F(RecoveryFileTest, RunningEditorsKeepTheirOwnFiles) {
   tRecoveryFileC own(fFolder);
   own.Write(fProject);
   const QString other = StartChild(fDir.filePath("other.cpf"), fDir.filePath("snapshot.cpf"));
+  ASSERT_FALSE(other.isEmpty());
   EXPECT_NE(other, own.Path());
   EXPECT_TRUE(tRecoveryFileC::FindLeft(fFolder).isEmpty());
   own.Write(fProject);
