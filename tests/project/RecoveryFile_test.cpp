@@ -9,6 +9,7 @@
 #include "project/history/RecoveryFile.h"
 #include "project/history/RecoveryTimer.h"
 #include "render/kinds/RegisterKinds.h"
+#include "support/ChildProgram.h"
 #include "support/TestApp.h"
 
 #include "QtTestPrinters.h"
@@ -49,61 +50,20 @@ protected:
     ASSERT_TRUE(WriteJpeg(fPhoto, 64, 48));
     fProject.Clear();
   }
-  void TearDown() override {
-    for (pid_t child : fChildren) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, nullptr, 0);
-    }
-  }
-
   // Starts the crashing editor; returns its recovery file's path once it
-  // is written (the child keeps running). A plain fork and exec: QProcess
-  // starts children with vfork, which ThreadSanitizer takes for a fork of
-  // this process and then refuses the next thread a test starts.
+  // is written (the child keeps running).
   QString StartChild(const QString &rOriginal, const QString &rSnapshot) {
-    const std::vector<QByteArray> args = {RECOVERY_FILE_WRITER, fFolder.toLocal8Bit(),
-                                          rOriginal.toLocal8Bit(), fPhoto.toLocal8Bit(),
-                                          rSnapshot.toLocal8Bit()};
-    std::vector<char *> argv;
-    for (const QByteArray &arg : args)
-      argv.push_back(const_cast<char *>(arg.constData()));
-    argv.push_back(nullptr);
-    int out[2];
-    if (::pipe(out) != 0)
-      return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::dup2(out[1], STDOUT_FILENO);
-      ::close(out[0]);
-      ::close(out[1]);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    if (child < 0) {
-      ::close(out[0]);
-      return {};
-    }
-    fChildren.push_back(child);
-    QFile reader;
-    reader.open(out[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    // Blocks until the line is there, or the child has ended without it.
-    return QString::fromLocal8Bit(reader.readLine()).trimmed();
+    fChildren.push_back(std::make_unique<testapp::tChildProgramC>(
+        RECOVERY_FILE_WRITER, QStringList{fFolder, rOriginal, fPhoto, rSnapshot}));
+    return fChildren.back()->ReadLine();
   }
   // SIGKILL: no destructor, no clean-up; the lock file stays behind.
-  void KillChild() {
-    const pid_t child = fChildren.back();
-    fChildren.pop_back();
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-  }
+  void KillChild() { ASSERT_TRUE(fChildren.back()->Kill()); }
 
   QTemporaryDir fDir;
   QString fFolder, fPhoto;
   tProjectC fProject;
-  std::vector<pid_t> fChildren;
+  std::vector<std::unique_ptr<testapp::tChildProgramC>> fChildren;
 };
 } // namespace
 
