@@ -18,6 +18,8 @@
 
 #include "output/audio/AudioPlayer.h"
 #include "project/Project.h"
+#include "project/history/RecoveryFile.h"
+#include "project/history/UndoHistory.h"
 #include "project/options/Options.h"
 #include "render/content/Content.h"
 #include "render/content/Overlays.h"
@@ -86,6 +88,7 @@ TMain::TMain(const QString &rCommandLineProject, QWidget *rParent) : QMainWindow
   fGraphicSound->SetMarkers(&fScaleRuler->Markers());
   buildDefaultMenus();
   connectControls();
+  buildHistory();
 
   // The other forms, in the program's order.
   fPreview = new TPreview(this);
@@ -279,12 +282,16 @@ void TMain::showEvent(QShowEvent *rEvent) {
   if (fShownOnce)
     return;
   fShownOnce = true;
-  if (!fFileName.isEmpty() || !ReadOptionBool("DisableWizard", false))
+  // Changes left by an editor that did not close properly are offered first.
+  if (!fFileName.isEmpty() || !ReadOptionBool("DisableWizard", false) ||
+      !tRecoveryFileC::FindLeft().isEmpty())
     fLoadTimer->start();
 }
 
 void TMain::loadTimerTick() {
   fLoadTimer->stop();
+  if (OfferRecovery())
+    return;
   if (!fFileName.isEmpty()) {
     const QString path = fFileName;
     try {
@@ -315,6 +322,8 @@ void TMain::closeEvent(QCloseEvent *rEvent) {
   }
   PauseClick();
   saveWindowState();
+  // A clean exit: nothing is left to recover.
+  fRecovery->Remove();
   rEvent->accept();
 }
 

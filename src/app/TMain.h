@@ -43,6 +43,9 @@ class TTextPrompt;
 class tAudioPlayerC;
 class tContentC;
 class tProjectC;
+class tRecoveryFileC;
+class tRecoveryTimerC;
+class tUndoHistoryC;
 class tVideoJobC;
 
 // The upload details of the project, kept between shares.
@@ -65,7 +68,8 @@ public:
   // Called by the explorer and the wizard.
   void MusicSelected(const QString &rPath, int rID);
   void ChangeMusic(const QString &rPath, int rID);
-  void OpenProject(const QString &rPath);
+  // rRemember: the file goes into the recent projects.
+  void OpenProject(const QString &rPath, bool rRemember = true);
   // A project chosen in the explorer (or in a test): the save question,
   // then OpenProject.
   void ProjectChosen(const QString &rPath, bool rFromTemplate);
@@ -159,6 +163,25 @@ private:
   void CancelVideo();
   void AboutClick();
 
+  // TMainHistory.cpp
+  void buildHistory();
+  void buildEditMenu();
+  // An edit named rName ("Rotate") was made: one undo step.
+  void Edited(const QString &rName);
+  void recordStep();
+  void HistoryChanged();
+  void UndoClick();
+  void RedoClick();
+  void HistoryRestored();
+  // A new or opened project (rSaved), or a recovered one (not saved).
+  void HistoryReset(bool rSaved);
+  void HistorySaved();
+  // A change that follows from the last edit joins its step.
+  void HistoryAmend();
+  // The question about a recovery file left behind; true when one was
+  // restored.
+  bool OfferRecovery();
+
   // TMainEditing.cpp
   bool PhotoDragEvent(QEvent *rEvent);
   int SnapDropTime(int rX) const;
@@ -212,6 +235,13 @@ private:
   int fDropIndicator = -1;
   tVideoJobC *fVideoJob = nullptr;
   QString fVideoFileName;
+
+  std::unique_ptr<tUndoHistoryC> fHistory;
+  std::unique_ptr<tRecoveryFileC> fRecovery;
+  tRecoveryTimerC *fRecoveryTimer = nullptr;
+  QString fStepName;
+  bool fRecordPending = false;
+  QAction *fUndoItem = nullptr, *fRedoItem = nullptr;
 
   // Tool bar.
   QPushButton *fPreviewBtn, *fSaveBtn, *fUploadBtn, *fSetStartBtn, *fSetStopBtn, *fEffectsBtn;

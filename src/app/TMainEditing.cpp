@@ -62,6 +62,11 @@ bool TMain::eventFilter(QObject *rWatched, QEvent *rEvent) {
     case QEvent::DragLeave:
       fDropIndicator = -1;
       return false;
+    case QEvent::MouseButtonRelease:
+      // A photo dragged along the timeline lands on release.
+      if (fStepName.isEmpty())
+        fStepName = "Move Photo";
+      return false;
     default:
       break;
     }
@@ -112,6 +117,7 @@ bool TMain::PhotoDragEvent(QEvent *rEvent) {
 }
 
 void TMain::DropPhoto(int rTime, const QString &rPath) {
+  fStepName = "Drop Photo";
   fPhotoTimeline->AddPhoto(rTime, rPath);
   fExplorerFrame->RememberImage(rPath);
   fPendingDefaults.Add(rTime, 0);
@@ -128,6 +134,7 @@ void TMain::DropPhoto(int rTime, const QString &rPath) {
 
 void TMain::ApplyPendingDefaults() {
   tProjectC &project = Project();
+  bool applied = false;
   for (int i = fPendingDefaults.Count() - 1; i >= 0; --i) {
     const int time = fPendingDefaults.Keys(i);
     tEventC *event = nullptr;
@@ -147,7 +154,11 @@ void TMain::ApplyPendingDefaults() {
     event->SetTransition(fDefaultTransition == -1 ? nullptr
                                                   : CreateTransitionFromChoice(fDefaultTransition));
     fPendingDefaults.Delete(i);
+    applied = true;
   }
+  // The defaults belong to the drop's step.
+  if (applied)
+    HistoryAmend();
   Refresh();
   fPhotoTimeline->update();
 }
@@ -168,8 +179,15 @@ void TMain::PhotoPopupShow() {
     if (tEventC *event = Project().EventAtTime(selected)) {
       ui::BuildPhotoKindMenus(event, fPhotoPopup, {fTextPrompt});
       for (QAction *item : fPhotoPopup->actions())
-        if (item->menu())
-          item->menu()->setObjectName("fKindMenu_" + item->text());
+        if (QMenu *kinds = item->menu()) {
+          kinds->setObjectName("fKindMenu_" + item->text());
+          // A choice in the family's menus is an undo step named after it.
+          QList<QMenu *> menus = kinds->findChildren<QMenu *>();
+          menus.append(kinds);
+          for (QMenu *menu : menus)
+            connect(menu, &QMenu::triggered, this,
+                    [this, name = kinds->title()] { fStepName = name; });
+        }
     }
   }
   fPhotoPopup->popup(QCursor::pos());
@@ -181,14 +199,16 @@ void TMain::RotateClick() {
     return;
   if (tEventC *event = Project().EventAtTime(selected)) {
     event->Rotate();
-    SetChanged();
+    Edited("Rotate");
   }
 }
 
 void TMain::DeleteClick() {
   const int selected = fPhotoTimeline->Selected();
-  if (selected != -1)
+  if (selected != -1) {
+    fStepName = "Delete";
     fPhotoTimeline->DeletePhoto(selected);
+  }
 }
 
 void TMain::DefaultEffectChosen(int rCode) {
@@ -203,12 +223,12 @@ void TMain::DefaultTransitionChosen(int rCode) {
 
 void TMain::FadeInClick() {
   Project().fFadeIn = fFadeInItem->isChecked();
-  SetChanged();
+  Edited("Fade In");
 }
 
 void TMain::FadeOutClick() {
   Project().fFadeOut = fFadeOutItem->isChecked();
-  SetChanged();
+  Edited("Fade Out");
 }
 
 void TMain::SaveRelativeClick() {

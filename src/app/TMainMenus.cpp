@@ -55,6 +55,8 @@ void TMain::buildMenus() {
   fExitItem = addItem(file, "Exit", "fExitItem", [this] { close(); });
   fExitItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
 
+  buildEditMenu();
+
   fEffectsMenu = menuBar()->addMenu("Effects");
   fEffectsMenu->setObjectName("fEffectsMenu");
   QMenu *defaults = fEffectsMenu->addMenu("Default");

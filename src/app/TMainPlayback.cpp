@@ -162,6 +162,7 @@ void TMain::RulerSelectTime(controls::tTimeTypeE rType, int rTime) {
     RefreshPosition();
     break;
   case controls::eStartTime:
+    fStepName = "Set Start";
     if (rTime == -1) {
       rTime = 0;
       fScaleRuler->SetStartTime(0);
@@ -170,6 +171,7 @@ void TMain::RulerSelectTime(controls::tTimeTypeE rType, int rTime) {
     fGraphicSound->SetStartTime(rTime);
     break;
   case controls::eStopTime:
+    fStepName = "Set Stop";
     if (rTime == -1) {
       rTime = fGraphicSound->Duration();
       fScaleRuler->SetStopTime(rTime);

@@ -59,7 +59,7 @@ void TMain::NewProject() {
   fPendingDefaults.Clear();
   // Clearing reports changes; an empty project has nothing to save.
   fChanged = false;
-  Refresh();
+  HistoryReset(true);
 }
 
 void TMain::NewClick(bool rWithWizard) {
@@ -113,6 +113,8 @@ void TMain::MusicSelected(const QString &rPath, int rID) {
   project.fMusicID = rID;
   FindTrackFiles(rPath, project);
   if (LoadMusic()) {
+    // Undo does not reach behind a change of music.
+    HistoryReset(false);
     fChanged = true;
     Refresh();
     ShowLoadingBox();
@@ -138,13 +140,15 @@ void TMain::ChangeMusic(const QString &rPath, int rID) {
   project.fMusicID = rID;
   FindTrackFiles(rPath, project);
   if (LoadMusic()) {
+    // Undo does not reach behind a change of music.
+    HistoryReset(false);
     fChanged = true;
     Refresh();
     ShowLoadingBox();
   }
 }
 
-void TMain::OpenProject(const QString &rPath) {
+void TMain::OpenProject(const QString &rPath, bool rRemember) {
   NewProject();
   fFileName = rPath;
   fMusicLoaded = false;
@@ -171,9 +175,10 @@ void TMain::OpenProject(const QString &rPath) {
   if (!loaded)
     return;
   fChanged = false;
-  Refresh();
+  HistoryReset(true);
   ShowLoadingBox();
-  fExplorerFrame->AddRecentProject(rPath);
+  if (rRemember)
+    fExplorerFrame->AddRecentProject(rPath);
   fUploadInfo.fDescription = project.fUploadDescription;
   fUploadInfo.fMusicID = project.fUploadMusicID;
   fUploadInfo.fCategory = project.fUploadCategory;
@@ -262,8 +267,12 @@ void TMain::MusicLoaded() {
     AskPopup(5);
   }
   fExplorerFrame->OpenGroup(TExplorerFrame::eChoosePictures);
-  fChanged = changed;
-  Refresh();
+  // The range the views settled on is part of the project as loaded, not an
+  // edit.
+  if (changed)
+    HistoryAmend();
+  else
+    HistorySaved();
 }
 
 void TMain::MusicLoadError() {
@@ -317,6 +326,7 @@ void TMain::SaveProject(const QString &rPath) {
   project.fUploadCategory = fUploadInfo.fCategory;
   project.fUploadPrivate = fUploadInfo.fPrivate;
   project.SaveToFile(rPath);
+  HistorySaved();
   fFileName = rPath;
   fExplorerFrame->AddRecentProject(rPath);
 }

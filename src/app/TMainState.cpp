@@ -9,6 +9,8 @@
 #include "ui/controls/TScaleRuler.h"
 #include "ui/preview/TimeText.h"
 
+#include "project/history/RecoveryFile.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QProgressBar>
@@ -65,11 +67,8 @@ bool TMain::AskToSave() {
   case ui::tAnswerE::eYes:
     return Save();
   default:
+    // The changes are given up: nothing to recover.
+    fRecovery->Remove();
     return true;
   }
-}
-
-void TMain::SetChanged() {
-  fChanged = true;
-  Refresh();
 }
