@@ -91,9 +91,8 @@ TEST_F(ContentBuild, ARangePastTheMusicIsCutAtItsEnd) {
     int start, stop;
     int samples, lastStop;
   } cases[] = {
-      {0, 50000000, 96000, 12000},  {0, 12000, 96000, 12000},
-      {0, 12001, 96000, 12000},     {2000, 2147483647, 80000, 10000},
-      {11999, 20000, 8, 1},
+      {0, 50000000, 96000, 12000},      {0, 12000, 96000, 12000}, {0, 12001, 96000, 12000},
+      {2000, 2147483647, 80000, 10000}, {11999, 20000, 8, 1},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.start << ".." << c.stop);
@@ -283,15 +282,12 @@ TEST_F(ContentBuild, ADissolveAfterAShortPhotoIsACut) {
 // the event's own effect first, so every content (and the saved file) shows
 // the same movement rather than a new one each time.
 TEST_F(ContentBuild, ARandomMovementIsDrawnOnceForEveryContent) {
-  tEventC *event = fx.AddPhoto(0, cRed, 800, 600);
-  {
-    // A photo with detail, so that different windows give different frames.
-    QImage photo(800, 600, QImage::Format_RGB32);
-    for (int y = 0; y < photo.height(); ++y)
-      for (int x = 0; x < photo.width(); ++x)
-        photo.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
-    ASSERT_TRUE(photo.save(event->fFileName, "JPG", 95));
-  }
+  // A photo with detail, so that different windows give different frames.
+  QImage photo(800, 600, QImage::Format_RGB32);
+  for (int y = 0; y < photo.height(); ++y)
+    for (int x = 0; x < photo.width(); ++x)
+      photo.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+  tEventC *event = fx.AddPhoto(0, photo);
   auto effect = std::make_unique<tKenBurnsEffectC>(800, 600);
   effect->SetRandom(true);
   event->SetEffect(std::move(effect));

@@ -60,7 +60,10 @@ void TGraphicSound::SetCurrentPen(const QPen &rPen) {
 
 void TGraphicSound::SetActive(bool rActive) {
   if (rActive && !fActive && !fLoader) {
-    fLoader = std::make_unique<tLoadBufferC>(*this, fBuffer);
+    // A child too: once handed to deleteLater, it still goes (and its
+    // finished thread is joined) with the control when no event loop runs
+    // again.
+    fLoader = std::make_unique<tLoadBufferC>(*this, fBuffer, this);
     return;
   }
   if (rActive)

@@ -26,10 +26,15 @@ public:
 
   // A photo of one flat colour (a JPEG of rWidth x rHeight) shown from rTime.
   tEventC *AddPhoto(int rTime, QRgb rColour, int rWidth = 400, int rHeight = 300) {
-    const QString path = fPhotos.filePath(QString("photo%1.jpg").arg(fNext++));
     QImage photo(rWidth, rHeight, QImage::Format_RGB32);
     photo.fill(rColour);
-    photo.save(path, "JPG", 98);
+    return AddPhoto(rTime, photo);
+  }
+  // The file is written before the event exists: the loader starts on it at
+  // once, and must never see it half-written.
+  tEventC *AddPhoto(int rTime, const QImage &rPhoto) {
+    const QString path = fPhotos.filePath(QString("photo%1.jpg").arg(fNext++));
+    rPhoto.save(path, "JPG", 98);
     auto *event = new tEventC;
     event->fFileName = path;
     fProject.AddEvent(rTime, event);
