@@ -192,6 +192,11 @@ TEST_F(MainPlayback, APopupIsShownOnceAndNotWhenSwitchedOff) {
   for (const tCaseR &c : cases) {
     SCOPED_TRACE(c.fName);
     WriteOptionBool("ShowPopups", c.fShowPopups);
+    // Only the "Set Start" pop-up is in play: the others (the loaded music's
+    // among them) would come whenever loading ends, which a slow machine
+    // stretches past the click.
+    for (int kind = 0; kind < 6; ++kind)
+      SetPopupShown(kind);
     WriteOptionBool("Popup-6", c.fAlreadyShown);
     TMain &main = Open();
     QTest::mouseClick(Child<QPushButton>("fSetStartBtn"), Qt::LeftButton);
