@@ -90,11 +90,6 @@ TEST_F(MainEditing, ADropWithoutABeatMapIsIgnored) {
 }
 
 TEST_F(MainEditing, ADroppedPhotoGetsTheDefaultsOnceLoaded) {
-#if defined(__SANITIZE_THREAD__)
-  // Under ThreadSanitizer on an idle machine the dropped photo's defaults do
-  // not arrive within the wait (not yet understood; no race is reported).
-  GTEST_SKIP() << "the defaults of a drop do not arrive under ThreadSanitizer";
-#endif
   registerBuiltinKinds();
   ASSERT_GT(TransitionCount(), 0);
   ASSERT_EQ(TransitionClassAt(0)->fTypeName, "alpha_dissolve");

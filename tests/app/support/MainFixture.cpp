@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUrl>
 
 void tMainFixtureC::SetUp() {
@@ -88,6 +89,12 @@ bool tMainFixtureC::WaitLoaded() {
 }
 
 bool tMainFixtureC::OpenLoaded(const QString &rPath) {
+  // A person reaches the explorer only after start-up has opened the last
+  // project; opening sooner would race with that load, which would then
+  // replace this project and drop what the test did to it.
+  const auto *startup = fMain->findChild<QTimer *>("fLoadTimer");
+  if (startup && !testapp::WaitUntil([startup] { return !startup->isActive(); }, 10000))
+    return false;
   fMain->ProjectChosen(rPath, false);
   return WaitLoaded();
 }
