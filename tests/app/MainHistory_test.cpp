@@ -39,8 +39,12 @@ protected:
   }
   void Key(Qt::Key rKey, Qt::KeyboardModifiers rModifiers) {
     // A pop-up menu that was open took the window's activation with it.
+    // The platform window is active again at once, but the widgets' active
+    // window (which decides whether the window's shortcuts apply) follows
+    // only once the events are processed.
     fMain->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(fMain.get()));
+    ASSERT_TRUE(testapp::WaitUntil([this] { return QApplication::activeWindow() == fMain.get(); }));
     QTest::keyClick(fMain.get(), rKey, rModifiers);
     testapp::ProcessFor(20);
   }
@@ -112,7 +116,7 @@ TEST_F(MainHistory, EachEditIsOneNamedStepUndoneAndRedoneExactly) {
     EXPECT_EQ(undo->text(), QString("Undo ") + c.fName);
     EXPECT_TRUE(main.windowTitle().endsWith('*'));
 
-    undo->trigger();
+    Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Saved(), before);
     // The views show the range the project has again.
     EXPECT_EQ(main.ScaleRuler()->StartTime(), main.Project().fStart);
@@ -122,7 +126,7 @@ TEST_F(MainHistory, EachEditIsOneNamedStepUndoneAndRedoneExactly) {
     EXPECT_EQ(main.windowTitle(), title) << "back at the saved state";
     EXPECT_FALSE(main.IsChanged());
 
-    redo->trigger();
+    Key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Saved(), after);
     EXPECT_TRUE(main.IsChanged());
     // Each case starts from the opened project.
