@@ -4,6 +4,7 @@
 // recovery file left by a killed editor offered at start.
 
 #include "support/ChildProgram.h"
+#include "support/Files.h"
 #include "support/MainFixture.h"
 #include "support/TestApp.h"
 
@@ -22,20 +23,13 @@
 #include <QTest>
 #include <functional>
 
-namespace {
-QByteArray ReadBytes(const QString &rPath) {
-  QFile f(rPath);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-} // namespace
-
 class MainHistory : public tMainFixtureC {
 protected:
   // The file a save of the project would write now.
   QByteArray Saved() const {
     const QString path = QDir(fDir.path()).filePath("compare.cpf");
     fMain->Project().SaveToFile(path);
-    return ReadBytes(path);
+    return testfiles::ReadBytes(path);
   }
   void Key(Qt::Key rKey, Qt::KeyboardModifiers rModifiers) {
     // A pop-up menu that was open took the window's activation with it.
@@ -219,7 +213,7 @@ TEST_F(MainHistory, ARecoveryFileLeftByAKilledEditorIsOfferedAndRestored) {
       "Vantorel did not close properly. Restore the unsaved changes of " + original + "?"));
   EXPECT_EQ(main.FileName(), original);
   EXPECT_EQ(main.windowTitle(), "Vantorel - [" + original + "]*");
-  EXPECT_EQ(main.Project().SnapshotBytes(), ReadBytes(snapshot));
+  EXPECT_EQ(main.Project().SnapshotBytes(), testfiles::ReadBytes(snapshot));
   EXPECT_FALSE(QFile::exists(left));
 }
 

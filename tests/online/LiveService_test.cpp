@@ -3,6 +3,7 @@
 // faults, an upload checked byte for byte on the service's side, and the
 // vantorel-cli online commands as a script runs them.
 
+#include "support/Files.h"
 #include "support/ServiceProcess.h"
 
 #include "online/HttpUpload.h"
@@ -27,11 +28,6 @@
 namespace {
 
 const QString cSample = VANTOREL_SOURCE_DIR "/resources/sample/sample.cpf";
-
-QByteArray FileBytes(const QString &rPath) {
-  QFile file(rPath);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A name no earlier test used, so the tests share one service.
 QString Unique(const char *rStem) {
@@ -253,7 +249,7 @@ TEST_F(LiveService, AVideoIsPostedUploadedAndReplaced) {
   const QDir videos(Service().DataFolder() + "/videos");
   const QStringList stored = videos.entryList({posted.vidid + "*"}, QDir::Files);
   ASSERT_EQ(stored.size(), 1) << videos.entryList().join(' ').toStdString();
-  EXPECT_EQ(FileBytes(videos.filePath(stored[0])), FileBytes(file));
+  EXPECT_EQ(testfiles::ReadBytes(videos.filePath(stored[0])), testfiles::ReadBytes(file));
   EXPECT_NE(Service().Admin({"list-videos"}).indexOf("Sample at the beach"), -1);
 
   // The address was for one upload only.
@@ -380,7 +376,7 @@ TEST_F(LiveService, CommandLinePostsAVideo) {
   const QDir videos(Service().DataFolder() + "/videos");
   const QStringList stored = videos.entryList({vidid + "*"}, QDir::Files);
   ASSERT_EQ(stored.size(), 1);
-  EXPECT_EQ(FileBytes(videos.filePath(stored[0])), FileBytes(file));
+  EXPECT_EQ(testfiles::ReadBytes(videos.filePath(stored[0])), testfiles::ReadBytes(file));
 
   // Replacing another user's video is refused, and said so.
   QString other;

@@ -2,6 +2,7 @@
 // read back into the same model, paths made relative and absolute, saves
 // that fail without harming the old file, and malformed input.
 
+#include "ProgramHome.h"
 #include "project/Project.h"
 #include "project/paths/NativePaths.h"
 #include "render/kinds/AlphaTransition.h"
@@ -10,6 +11,7 @@
 #include "render/kinds/ShapeTransition.h"
 #include "render/kinds/SpinTransition.h"
 #include "render/kinds/TextOverlay.h"
+#include "support/Files.h"
 
 #include "QtTestPrinters.h"
 
@@ -26,21 +28,6 @@
 #include <vector>
 
 namespace {
-class tEnvironmentC : public ::testing::Environment {
-public:
-  void SetUp() override {
-    qputenv("VANTOREL_HOME", fHome.path().toUtf8());
-    registerBuiltinKinds();
-  }
-  QTemporaryDir fHome;
-};
-const auto *gEnvironment = ::testing::AddGlobalTestEnvironment(new tEnvironmentC);
-
-QByteArray ReadBytes(const QString &rPath) {
-  QFile f(rPath);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void WriteBytes(const QString &rPath, const QByteArray &rBytes) {
   QDir().mkpath(QFileInfo(rPath).absolutePath());
   QFile f(rPath);
@@ -202,7 +189,7 @@ TEST_F(ProjectFileTest, EmptyProjectIsWrittenExactly) {
                               "\t<Events>\r\n"
                               "\t</Events>\r\n"
                               "</CorvestaProject>\r\n";
-  EXPECT_EQ(ReadBytes(Path("empty.cpf")), expected);
+  EXPECT_EQ(testfiles::ReadBytes(Path("empty.cpf")), expected);
   // Saving leaves the project's own file name alone.
   EXPECT_EQ(project.fFileName, "");
 }
@@ -212,9 +199,9 @@ TEST_F(ProjectFileTest, EveryKindMatchesTheGoldenFileAndReadsBack) {
   FillEveryKind(project, kGoldenRoot);
   const QString out = Path("every_kind.cpf");
   project.SaveToFile(out);
-  const QByteArray written = ReadBytes(out);
+  const QByteArray written = testfiles::ReadBytes(out);
   MaybeUpdateGolden("every_kind.cpf", written);
-  EXPECT_EQ(written, ReadBytes(Fixture("every_kind.cpf")));
+  EXPECT_EQ(written, testfiles::ReadBytes(Fixture("every_kind.cpf")));
   // Latin-1 bytes for what Latin-1 holds, references for the rest.
   EXPECT_TRUE(written.contains("Zo\xEB &#937;&#956;&#941;&#947;&#945; &#26085;&#26412;.jpg"));
   EXPECT_TRUE(written.contains("&#128512;"));
@@ -239,8 +226,8 @@ TEST_F(ProjectFileTest, RelativePathsMatchTheGoldenFileAndResolveAgainstTheFolde
   const QString out = root + "/Work/a.cpf";
   QDir().mkpath(root + "/Work");
   project.SaveToFile(out);
-  MaybeUpdateGolden("every_kind_relative.cpf", ReadBytes(out));
-  EXPECT_EQ(ReadBytes(out), ReadBytes(Fixture("every_kind_relative.cpf")));
+  MaybeUpdateGolden("every_kind_relative.cpf", testfiles::ReadBytes(out));
+  EXPECT_EQ(testfiles::ReadBytes(out), testfiles::ReadBytes(Fixture("every_kind_relative.cpf")));
 
   tProjectC reread;
   reread.Clear();
@@ -347,7 +334,7 @@ TEST_F(ProjectFileTest, ReadingRules) {
 
   // A video event is written back as a photo.
   project.SaveToFile(Path("out.cpf"));
-  const QByteArray out = ReadBytes(Path("out.cpf"));
+  const QByteArray out = testfiles::ReadBytes(Path("out.cpf"));
   EXPECT_EQ(out.count("<Event type=\"photo\">"), 2);
   EXPECT_FALSE(out.contains("video"));
 }
@@ -385,7 +372,7 @@ TEST_F(ProjectFileTest, EventsInAnyOrderReadIntoTimeOrderFirstOfATimeWins) {
 }
 
 TEST_F(ProjectFileTest, MalformedInputNeverCrashes) {
-  const QByteArray valid = ReadBytes(Fixture("every_kind.cpf"));
+  const QByteArray valid = testfiles::ReadBytes(Fixture("every_kind.cpf"));
   ASSERT_FALSE(valid.isEmpty());
   QByteArray deep = "<CorvestaProject><Content><Uploadtitle>";
   for (int i = 0; i < 5000; ++i)
@@ -476,12 +463,12 @@ TEST_F(ProjectFileTest, FailedWriteLeavesTheOldFileIntact) {
 
   EXPECT_NE(message.find("keep.cpf"), std::string::npos) << message;
   EXPECT_NE(message.find("File too large"), std::string::npos) << message;
-  EXPECT_EQ(ReadBytes(target), QByteArray(4096, 'o'));
+  EXPECT_EQ(testfiles::ReadBytes(target), QByteArray(4096, 'o'));
   EXPECT_EQ(QDir(fDir.path()).entryList(QDir::Files), QStringList{"keep.cpf"});
 
   // Once the write goes through, the file is replaced whole.
   project.SaveToFile(target);
-  EXPECT_EQ(ReadBytes(target), ReadBytes(Fixture("every_kind.cpf")));
+  EXPECT_EQ(testfiles::ReadBytes(target), testfiles::ReadBytes(Fixture("every_kind.cpf")));
 }
 
 TEST_F(ProjectFileTest, SaveIntoReadOnlyFolderFails) {
@@ -499,7 +486,7 @@ TEST_F(ProjectFileTest, SaveIntoReadOnlyFolderFails) {
     } catch (const std::runtime_error &e) {
       EXPECT_NE(std::string(e.what()).find("p.cpf"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(ReadBytes(folder + "/p.cpf"), "old");
+    EXPECT_EQ(testfiles::ReadBytes(folder + "/p.cpf"), "old");
   }
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   if (writable)

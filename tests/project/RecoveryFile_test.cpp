@@ -3,6 +3,7 @@
 // process's file is never offered; clean exits, saves and discards remove
 // it; the timer writes it only while there are unsaved changes.
 
+#include "ProgramHome.h"
 #include "imaging/TestPhotos.h"
 #include "project/Event.h"
 #include "project/Project.h"
@@ -10,6 +11,7 @@
 #include "project/history/RecoveryTimer.h"
 #include "render/kinds/RegisterKinds.h"
 #include "support/ChildProgram.h"
+#include "support/Files.h"
 #include "support/TestApp.h"
 
 #include "QtTestPrinters.h"
@@ -26,21 +28,6 @@
 using namespace testphotos;
 
 namespace {
-class tEnvironmentC : public ::testing::Environment {
-public:
-  void SetUp() override {
-    qputenv("VANTOREL_HOME", fHome.path().toUtf8());
-    registerBuiltinKinds();
-  }
-  QTemporaryDir fHome;
-};
-const auto *gEnvironment = ::testing::AddGlobalTestEnvironment(new tEnvironmentC);
-
-QByteArray ReadBytes(const QString &rPath) {
-  QFile f(rPath);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class RecoveryFileTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -88,7 +75,7 @@ TEST_F(RecoveryFileTest, AKilledProcessesFileIsFoundAndRestored) {
     tRecoveryFileC own(fFolder);
     own.Restore(found[0], fProject);
     EXPECT_EQ(fProject.fFileName, original);
-    EXPECT_EQ(fProject.SnapshotBytes(), ReadBytes(snapshot));
+    EXPECT_EQ(fProject.SnapshotBytes(), testfiles::ReadBytes(snapshot));
     EXPECT_EQ(fProject.Count(), 2);
     // The changes are now this process's to keep: its own file holds them
     // and the left one is gone.
@@ -172,7 +159,7 @@ TEST_F(RecoveryFileTest, AWriteThatCannotBeMadeThrows) {
 
   tRecoveryFileC other(fFolder);
   other.Write(fProject);
-  const QByteArray before = ReadBytes(other.Path());
+  const QByteArray before = testfiles::ReadBytes(other.Path());
   // Its place taken by a folder that the new file cannot replace.
   ASSERT_TRUE(QFile::remove(other.Path()));
   ASSERT_TRUE(QDir().mkpath(other.Path() + "/x"));
@@ -181,7 +168,7 @@ TEST_F(RecoveryFileTest, AWriteThatCannotBeMadeThrows) {
   EXPECT_TRUE(QDir(other.Path() + "/x").exists());
   EXPECT_TRUE(QDir(other.Path()).removeRecursively());
   other.Write(fProject);
-  EXPECT_NE(ReadBytes(other.Path()), before);
+  EXPECT_NE(testfiles::ReadBytes(other.Path()), before);
 }
 
 // The timer writes while the project has unsaved changes, follows later
@@ -203,7 +190,7 @@ TEST_F(RecoveryFileTest, TheTimerWritesOnlyWhileThereAreUnsavedChanges) {
   ASSERT_TRUE(testapp::WaitUntil([&] { return recovery.Exists(); }));
   fProject.fStart = 5678;
   EXPECT_TRUE(testapp::WaitUntil(
-      [&] { return ReadBytes(recovery.Path()).contains("<Start>5678</Start>"); }));
+      [&] { return testfiles::ReadBytes(recovery.Path()).contains("<Start>5678</Start>"); }));
 
   unsaved = false;
   EXPECT_TRUE(testapp::WaitUntil([&] { return !recovery.Exists(); }));

@@ -3,6 +3,7 @@
 // byte), photos come back from the image cache, the saved state, the redo
 // steps a new edit drops, and the bounds.
 
+#include "ProgramHome.h"
 #include "imaging/TestPhotos.h"
 #include "project/Event.h"
 #include "project/Project.h"
@@ -10,6 +11,7 @@
 #include "project/kinds/KindRegistry.h"
 #include "render/kinds/RegisterKinds.h"
 #include "render/kinds/TextOverlay.h"
+#include "support/Files.h"
 #include "support/TestApp.h"
 
 #include "QtTestPrinters.h"
@@ -22,21 +24,6 @@
 using namespace testphotos;
 
 namespace {
-class tEnvironmentC : public ::testing::Environment {
-public:
-  void SetUp() override {
-    qputenv("VANTOREL_HOME", fHome.path().toUtf8());
-    registerBuiltinKinds();
-  }
-  QTemporaryDir fHome;
-};
-const auto *gEnvironment = ::testing::AddGlobalTestEnvironment(new tEnvironmentC);
-
-QByteArray ReadBytes(const QString &rPath) {
-  QFile f(rPath);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class UndoHistoryTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -66,7 +53,7 @@ protected:
   QByteArray Saved(const char *rName) {
     const QString path = fDir.filePath(rName);
     fProject.SaveToFile(path);
-    return ReadBytes(path);
+    return testfiles::ReadBytes(path);
   }
   QTemporaryDir fDir;
   tProjectC fProject;
