@@ -142,6 +142,9 @@ private:
   void OpenClick();
   void OpenMusicClick();
   bool LoadMusic();
+  // The track (and the beat map and lyrics beside it) becomes the project's
+  // music, and its load starts.
+  void StartMusic(const QString &rPath, int rID);
   void ShowLoadingBox();
   void CloseLoadingBox();
   void MusicLoaded();

@@ -108,17 +108,7 @@ void TMain::MusicSelected(const QString &rPath, int rID) {
   if (!AskToSave())
     return;
   NewProject();
-  tProjectC &project = Project();
-  project.fMusicFile = rPath;
-  project.fMusicID = rID;
-  FindTrackFiles(rPath, project);
-  if (LoadMusic()) {
-    // Undo does not reach behind a change of music.
-    HistoryReset(false);
-    fChanged = true;
-    Refresh();
-    ShowLoadingBox();
-  }
+  StartMusic(rPath, rID);
 }
 
 void TMain::ChangeMusic(const QString &rPath, int rID) {
@@ -136,6 +126,11 @@ void TMain::ChangeMusic(const QString &rPath, int rID) {
   fSaveRelativeItem->setChecked(false);
   fScrollBar->setValue(0);
   Refresh();
+  StartMusic(rPath, rID);
+}
+
+void TMain::StartMusic(const QString &rPath, int rID) {
+  tProjectC &project = Project();
   project.fMusicFile = rPath;
   project.fMusicID = rID;
   FindTrackFiles(rPath, project);
