@@ -200,6 +200,12 @@ void TMain::buildLayout() {
   // The zoom buttons' captions are signs; their hints name them.
   ui::SetAccessible(fZoomInBtn, "Zoom in Timeline", "Zoom in Timeline");
   ui::SetAccessible(fZoomOutBtn, "Zoom out Timeline", "Zoom out Timeline");
+  // A sign needs no more than a square; at a caption's width the two
+  // buttons outweighed the slider between them.
+  for (QPushButton *button : {fZoomInBtn, fZoomOutBtn}) {
+    const int side = button->sizeHint().height();
+    button->setFixedSize(side, side);
+  }
   scrollLayout->addWidget(fScrollBar, 1);
   scrollLayout->addWidget(fZoomInBtn);
   scrollLayout->addWidget(fTrackBar);

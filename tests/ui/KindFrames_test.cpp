@@ -16,10 +16,12 @@
 #include "ui/kinds/SpinDialog.h"
 #include "ui/kinds/TextDialog.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <algorithm>
 #include <memory>
 
 using namespace kindtest;
@@ -124,6 +126,63 @@ TEST_F(KindFrames, FramesHaveTheirSizeAndPlacesAndTheDissolveHasNone) {
   EXPECT_EQ(text->fTextEdt->geometry(), QRect(24, 176, 409, 89));
   EXPECT_EQ(Captions(text->fSizeRg), QStringList({"Small", "Medium", "Large"}));
   EXPECT_EQ(Captions(text->fPositionRg), QStringList({"Top", "Center", "Bottom"}));
+}
+
+// What a person sees of each frame, shown: every caption whole, every
+// control inside the frame, and the items of the two groups side by side on
+// the same rows (spread over each group's height, a group of three beside
+// one of five put its items between the other's rows).
+TEST_F(KindFrames, FramesShowEveryCaptionWholeWithTheGroupsRowsLinedUp) {
+  tEventC *event = Tall();
+  GiveKenBurns(event, 2, 1, false);
+  event->SetOverlay(std::make_unique<tTextOverlayC>());
+  const auto groups = [](QWidget *rFrame) {
+    QList<TRadioGroup *> found = rFrame->findChildren<TRadioGroup *>();
+    std::sort(found.begin(), found.end(),
+              [](TRadioGroup *a, TRadioGroup *b) { return a->x() < b->x(); });
+    return found;
+  };
+  const std::pair<const char *, std::function<const tKindC *()>> frames[] = {
+      {"ken burns", [&] { return event->Effect(); }},
+      {"spin",
+       [&] {
+         event->SetTransition(std::make_unique<tSpinTransitionC>());
+         return event->Transition();
+       }},
+      {"shape",
+       [&] {
+         event->SetTransition(std::make_unique<tShapeTransitionC>());
+         return event->Transition();
+       }},
+      {"text", [&] { return event->Overlay(); }},
+  };
+  for (const auto &[name, kind] : frames) {
+    SCOPED_TRACE(name);
+    QWidget *frame = Frame<QWidget>(event, kind());
+    ASSERT_NE(frame, nullptr);
+    for (QWidget *child : frame->findChildren<QWidget *>()) {
+      if (!child->isVisibleTo(frame))
+        continue;
+      const QString what =
+          child->metaObject()->className() + QStringLiteral(" ") + child->accessibleName();
+      // Inside its parent, and so inside the frame.
+      EXPECT_TRUE(child->parentWidget()->rect().contains(child->geometry())) << what.toStdString();
+      // A caption needs the width its button asks for.
+      if (auto *button = qobject_cast<QAbstractButton *>(child))
+        EXPECT_GE(button->width(), button->sizeHint().width()) << what.toStdString();
+      if (auto *label = qobject_cast<QLabel *>(child))
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+            << what.toStdString();
+    }
+    const QList<TRadioGroup *> pair = groups(frame);
+    ASSERT_EQ(pair.size(), 2);
+    for (TRadioGroup *group : pair)
+      EXPECT_LE(group->fontMetrics().horizontalAdvance(group->title()), group->width());
+    for (int i = 0; i < std::min(pair[0]->Count(), pair[1]->Count()); ++i)
+      EXPECT_EQ(pair[0]->Item(i)->mapTo(frame, QPoint()).y(),
+                pair[1]->Item(i)->mapTo(frame, QPoint()).y())
+          << "row " << i;
+  }
 }
 
 TEST_F(KindFrames, EveryFrameControlHasAnAccessibleName) {

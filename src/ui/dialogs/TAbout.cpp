@@ -4,6 +4,7 @@
 #include "ui/Accessible.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -17,7 +18,10 @@ TAbout::TAbout(QWidget *rParent) : QDialog(rParent) {
   InitDialogResources();
   setWindowTitle(QStringLiteral("About"));
   fLogo = new QLabel(this);
-  fLogo->setPixmap(QPixmap(QStringLiteral(":/dialogs/logo.png")));
+  // The icon picks logo@2x.png on a screen of twice the density; the plain
+  // picture stretched there looks blurred.
+  const QIcon logo(QStringLiteral(":/dialogs/logo.png"));
+  fLogo->setPixmap(logo.pixmap(QSize(320, 96), devicePixelRatioF()));
   fLogo->setAlignment(Qt::AlignCenter);
   ui::SetAccessible(fLogo, QStringLiteral("Vantorel"), QStringLiteral("The program's logo"));
   fVersion = new QLabel(QStringLiteral("Version ") + GetVersionString(), this);

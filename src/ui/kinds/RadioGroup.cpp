@@ -10,12 +10,17 @@ TRadioGroup::TRadioGroup(const QString &rCaption, const QStringList &rItems, con
                          QWidget *rParent)
     : QGroupBox(rCaption, rParent), fButtons(new QButtonGroup(this)), fHint(rHint) {
   ui::SetAccessible(this, rCaption, rHint);
+  // The items stand at one pitch from the top, so that the rows of two
+  // groups side by side line up whatever their number of items; spread
+  // over the height, a group of two looked as if items were missing.
   auto *layout = new QVBoxLayout(this);
+  layout->setSpacing(kItemSpacing);
   for (int i = 0; i < rItems.size(); ++i) {
     auto *item = new QRadioButton(this);
     fButtons->addButton(item, i);
     layout->addWidget(item);
   }
+  layout->addStretch(1);
   SetItems(rItems);
   connect(fButtons, &QButtonGroup::idClicked, this,
           [this](int rIndex) { emit Clicked(this, rIndex); });

@@ -12,10 +12,13 @@ class QRadioButton;
 class TRadioGroup : public QGroupBox {
   Q_OBJECT
 public:
-  // The items are spread over the group's height; rHint becomes every
+  // The items stand one under the other from the top; rHint becomes every
   // item's and the group's accessible description.
   TRadioGroup(const QString &rCaption, const QStringList &rItems, const QString &rHint,
               QWidget *rParent);
+
+  // Between two items, in logical pixels.
+  static constexpr int kItemSpacing = 10;
 
   int ItemIndex() const;
   void SetItemIndex(int rIndex);
