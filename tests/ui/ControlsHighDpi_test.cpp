@@ -73,3 +73,31 @@ TEST(ControlsHighDpi, RulerTicksAndLabelsAtTheDeviceResolution) {
   EXPECT_TRUE(Near(image.pixelColor(203, 40), Qt::white));
   EXPECT_TRUE(HasFineDetail(image)); // the labels
 }
+
+// The grips are drawn from the pictures made for twice the density: their
+// edges have detail finer than a logical pixel, and they keep their size
+// in logical pixels, so that they are hit where they are seen.
+TEST(ControlsHighDpi, RulerGripsAreDrawnFromTheirDensePictures) {
+  TScaleRuler ruler;
+  ruler.resize(400, 24);
+  ruler.SetStartTime(1000);
+  ruler.SetStopTime(3000);
+  ruler.SetCurrentTime(2000);
+  ruler.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ruler));
+  const QImage image = DeviceGrab(ruler);
+  const controls::tRulerLayoutC layout = ruler.Layout();
+  const struct {
+    const char *fName;
+    QRect fRect;
+    QSize fSize;
+  } grips[] = {{"start", layout.StartGripRect(), QSize(9, 16)},
+               {"stop", layout.StopGripRect(), QSize(9, 16)},
+               {"current", layout.CurrentGripRect(), QSize(11, 16)}};
+  for (const auto &grip : grips) {
+    SCOPED_TRACE(grip.fName);
+    EXPECT_EQ(grip.fRect.size(), grip.fSize);
+    const QRect device(grip.fRect.topLeft() * 2, grip.fRect.size() * 2);
+    EXPECT_TRUE(HasFineDetail(image.copy(device)));
+  }
+}

@@ -1,5 +1,6 @@
 #include "ControlArt.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QWidget>
 
@@ -13,8 +14,27 @@ namespace controls {
 QImage ControlArt(const char *rName) {
   static const bool registered = (InitControlResources(), true);
   (void)registered;
-  const QImage image(QStringLiteral(":/controls/") + QLatin1String(rName));
-  return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QString path = QStringLiteral(":/controls/") + QLatin1String(rName);
+  QImage image;
+  qreal ratio = 1;
+  // A 1x picture stretched on a denser screen looks blurred.
+  if (qGuiApp && qGuiApp->devicePixelRatio() > 1) {
+    QString dense = path;
+    dense.insert(dense.lastIndexOf(u'.'), QStringLiteral("@2x"));
+    if (image.load(dense))
+      ratio = 2;
+  }
+  if (image.isNull())
+    image.load(path);
+  if (image.isNull())
+    return image;
+  image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  return image;
+}
+
+QSize ArtSize(const QImage &rPicture) {
+  return rPicture.deviceIndependentSize().toSize();
 }
 
 void FrameRect(QPainter &rPainter, const QRect &rOuter, const QColor &rPen, int rThickness,

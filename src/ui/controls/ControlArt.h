@@ -13,8 +13,14 @@ class QWidget;
 namespace controls {
 
 // A picture of the controls' artwork by file name ("close_up.png"), as a
-// 32-bit premultiplied image; null when there is none by that name.
+// 32-bit premultiplied image; null when there is none by that name. When
+// the application runs on a screen of more than one device pixel per
+// logical pixel, the picture drawn for twice the density (name@2x.png)
+// where there is one, with that ratio: sizes in the controls' geometry are
+// taken with ArtSize.
 QImage ControlArt(const char *rName);
+// A picture's size in logical pixels.
+QSize ArtSize(const QImage &rPicture);
 
 // A rectangle as the original canvas draws one: rOuter's edge in rPen,
 // rThickness pixels wide, and its inside in rFill. Filled, not stroked, so

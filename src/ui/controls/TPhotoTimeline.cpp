@@ -216,8 +216,8 @@ tTimelineLayoutC TPhotoTimeline::Layout() const {
   layout.fWidth = width();
   layout.fHeight = height();
   layout.fPhoto = fPhotoSize;
-  layout.fCloseSize = fCloseUp.size();
-  layout.fBadgeSize = fFXIcon.size();
+  layout.fCloseSize = ArtSize(fCloseUp);
+  layout.fBadgeSize = ArtSize(fFXIcon);
   fProject->Lock();
   const int count = fProject->Count();
   layout.fTimes.resize(count);

@@ -192,10 +192,10 @@ tRulerLayoutC TScaleRuler::Layout() const {
   layout.fCurrentTime = fCurrentTime;
   layout.fStartTime = fStartTime;
   layout.fStopTime = fStopTime;
-  layout.fStartGrip = fStartGrip.size();
-  layout.fStopGrip = fStopGrip.size();
-  layout.fCurrentGrip = fCurrentGrip.size();
-  layout.fMarkerSize = fMarker.size();
+  layout.fStartGrip = ArtSize(fStartGrip);
+  layout.fStopGrip = ArtSize(fStopGrip);
+  layout.fCurrentGrip = ArtSize(fCurrentGrip);
+  layout.fMarkerSize = ArtSize(fMarker);
   return layout;
 }
 
