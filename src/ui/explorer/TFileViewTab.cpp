@@ -1,5 +1,6 @@
 #include "TFileViewTab.h"
 
+#include "PopupButton.h"
 #include "TImageView.h"
 #include "ThumbnailModel.h"
 #include "ui/Accessible.h"
@@ -45,6 +46,7 @@ TFileViewTab::TFileViewTab(QWidget *rParent) : QWidget(rParent) {
     connect(action, &QAction::triggered, this, [this, v = view] { SetView(v); });
   }
   fViewButton->setMenu(menu);
+  ui::LeaveRoomForArrow(fViewButton);
   fFolderBox = new QLineEdit(this);
   fFolderBox->setReadOnly(true);
   ui::SetAccessible(fFolderBox, tr("Folder"), tr("The folder the file list shows"));

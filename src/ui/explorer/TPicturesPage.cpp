@@ -1,6 +1,7 @@
 #include "TPicturesPage.h"
 
 #include "PathMenu.h"
+#include "PopupButton.h"
 #include "TFileViewTab.h"
 #include "TImagePropertiesDialog.h"
 #include "TImageView.h"
@@ -50,6 +51,7 @@ TPicturesPage::TPicturesPage(tThumbnailCacheC &rCache, QWidget *rParent) : QWidg
   fFoldersMenu = new QMenu(fFoldersButton);
   fFoldersMenu->addAction(tr("No Folders...."));
   fFoldersButton->setMenu(fFoldersMenu);
+  ui::LeaveRoomForArrow(fFoldersButton);
   layout->addWidget(fFoldersButton, 0, Qt::AlignLeft);
 
   auto *split = new QSplitter(Qt::Horizontal, this);

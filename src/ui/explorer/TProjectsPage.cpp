@@ -1,6 +1,7 @@
 #include "TProjectsPage.h"
 
 #include "PathMenu.h"
+#include "PopupButton.h"
 #include "ui/Accessible.h"
 
 #include <QFileSystemModel>
@@ -32,6 +33,7 @@ TProjectsPage::TProjectsPage(QWidget *rParent) : QWidget(rParent) {
   fProjectsMenu = new QMenu(fProjectsButton);
   fProjectsMenu->addAction(tr("Empty..."));
   fProjectsButton->setMenu(fProjectsMenu);
+  ui::LeaveRoomForArrow(fProjectsButton);
   layout->addWidget(fProjectsButton, 0, Qt::AlignLeft);
 
   auto *split = new QSplitter(Qt::Horizontal, this);
