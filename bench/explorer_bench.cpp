@@ -3,7 +3,8 @@
 // writes them, with a 160x120 EXIF preview; "--no-previews" makes them
 // without, so that every thumbnail is decoded from the photo itself. Prints the time until the
 // first screen of thumbnails is shown, until all are, and the longest gap between ticks of a 5 ms
-// timer on the window thread meanwhile (opening the folder included). Pass a folder to use its
+// timer on the window thread meanwhile (opening the folder included), and the processor time spent
+// per photo. Pass a folder to use its
 // photos instead of made ones. The photos are read from the system's file cache after the first
 // run.
 
@@ -28,6 +29,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 constexpr int kPhotoCount = 300;
@@ -135,11 +137,15 @@ int main(int argc, char *argv[]) {
   });
   QTimer::singleShot(120000, &app, &QApplication::quit);
   ticker.start();
+  const std::clock_t cpuStart = std::clock();
   clock.start();
   tick.start();
   frame.PicturesPage()->SelectFolder(folder);
   const qint64 opening = clock.elapsed();
   app.exec();
+  // The whole process's processor time: on a busy machine the wall-clock
+  // figures grow, this one much less.
+  const double cpuMs = 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
 
   const int photos = gallery->Thumbnails()->rowCount();
   std::printf("explorer_bench: %d photos of 4000x3000 (%.1f MB), %d worker threads\n", photos,
@@ -150,5 +156,7 @@ int main(int argc, char *argv[]) {
       "  longest window-thread gap:  %lld ms (aim <= 50), of which opening the folder %lld ms;"
       " %d gaps over 50 ms\n",
       longestGap, opening, slowTicks);
+  std::printf("  processor time:             %.0f ms, %.1f ms per photo\n", cpuMs,
+              photos > 0 ? cpuMs / photos : 0.0);
   return all < 0 ? 1 : 0;
 }

@@ -125,6 +125,12 @@ TPicturesPage::TPicturesPage(tThumbnailCacheC &rCache, QWidget *rParent) : QWidg
           [this](const QString &rFolder) { fHistory.SetStoredImagesFolder(rFolder); });
   connect(fClearButton, &QToolButton::clicked, this, &TPicturesPage::ClearStored);
   connect(fUsedModel, &tThumbnailModelC::AllShown, this, &TPicturesPage::UpdateClearButton);
+  // A folder's first photo is selected as soon as it is listed.
+  connect(fGalleryModel, &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex &, int rFirst) {
+            if (rFirst == 0 && !fGallery->currentIndex().isValid())
+              fGallery->setCurrentIndex(fGalleryModel->index(0));
+          });
 }
 
 void TPicturesPage::Connect(TThumbnailView *rView) {
@@ -158,8 +164,6 @@ void TPicturesPage::SelectFolder(const QString &rFolder) {
   fFolder = folder;
   fHistory.SetStoredImagesFolder(QDir::toNativeSeparators(folder));
   fGalleryModel->SetFolder(folder);
-  if (fGalleryModel->rowCount() > 0)
-    fGallery->setCurrentIndex(fGalleryModel->index(0));
   fFileView->SetFolder(folder);
 }
 

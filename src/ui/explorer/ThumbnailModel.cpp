@@ -4,8 +4,12 @@
 
 #include <QBrush>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 QStringList PhotoNameFilters() {
   static const QStringList filters = [] {
@@ -35,38 +39,103 @@ tThumbnailModelC::tThumbnailModelC(tThumbnailCacheC &rCache, QObject *rParent)
           [this](const QString &rPath) { Finished(rPath, false); });
 }
 
+tThumbnailModelC::~tThumbnailModelC() {
+  if (fListing)
+    fListing->cancel();
+}
+
+void tThumbnailModelC::List(QPromise<tBatchR> &rPromise, const QString &rFolder) {
+  // Reading the dates of hundreds of files and sorting them is what kept the
+  // window waiting; the window thread only inserts the rows.
+  QList<tListedR> found;
+  QDirIterator files(rFolder, PhotoNameFilters(), QDir::Files);
+  while (files.hasNext()) {
+    if (rPromise.isCanceled())
+      return;
+    const QFileInfo file = files.nextFileInfo();
+    if (IsListedPhoto(file.fileName()))
+      found.append({file.absoluteFilePath(), file.fileName(), file.lastModified()});
+  }
+  std::sort(found.begin(), found.end(), [](const tListedR &rA, const tListedR &rB) {
+    return rA.fName.compare(rB.fName, Qt::CaseInsensitive) < 0;
+  });
+  // Batches small enough that inserting one never holds the window up.
+  constexpr qsizetype kBatch = 64;
+  for (qsizetype at = 0; at < found.size(); at += kBatch) {
+    if (rPromise.isCanceled())
+      return;
+    rPromise.addResult(found.mid(at, kBatch));
+  }
+}
+
+void tThumbnailModelC::StopListing() {
+  if (!fListing)
+    return;
+  // Batches of the old folder still on their way go nowhere.
+  fListing->disconnect(this);
+  fListing->cancel();
+  fListing->deleteLater();
+  fListing = nullptr;
+}
+
 void tThumbnailModelC::SetFolder(const QString &rFolder) {
+  StopListing();
   beginResetModel();
   fRows.clear();
+  fRowsOf.clear();
   fPending = 0;
-  const QFileInfoList files =
-      QDir(rFolder).entryInfoList(PhotoNameFilters(), QDir::Files, QDir::Name | QDir::IgnoreCase);
-  for (const QFileInfo &file : files)
-    if (IsListedPhoto(file.fileName()))
-      Append(file, file.fileName(), false, false);
-  Reindex();
   endResetModel();
-  // Everything is queued behind whatever the views ask for first.
-  for (const tRowR &row : fRows)
-    if (!row.fDone)
-      fCache.Request(row.fPath, row.fModified, false);
+  auto *listing = new QFutureWatcher<tBatchR>(this);
+  fListing = listing;
+  connect(listing, &QFutureWatcherBase::resultsReadyAt, this,
+          [this, listing](int rBegin, int rEnd) { Listed(listing, rBegin, rEnd); });
+  connect(listing, &QFutureWatcherBase::finished, this, &tThumbnailModelC::ListingDone);
+  listing->setFuture(QtConcurrent::run(&tThumbnailModelC::List, QDir::cleanPath(rFolder)));
+}
+
+void tThumbnailModelC::Listed(QFutureWatcher<tBatchR> *rWatcher, int rBegin, int rEnd) {
+  if (rWatcher != fListing)
+    return;
+  tBatchR batch;
+  for (int i = rBegin; i < rEnd; ++i)
+    batch += rWatcher->resultAt(i);
+  if (batch.isEmpty())
+    return;
+  const int first = int(fRows.size());
+  beginInsertRows({}, first, first + int(batch.size()) - 1);
+  for (const tListedR &listed : batch) {
+    Append(listed.fPath, listed.fModified, listed.fName, false, false);
+    fRowsOf[listed.fPath].append(int(fRows.size()) - 1);
+  }
+  endInsertRows();
+  // Queued behind whatever the views ask for first.
+  for (int i = first; i < fRows.size(); ++i)
+    if (!fRows[i].fDone)
+      fCache.Request(fRows[i].fPath, fRows[i].fModified, false);
+}
+
+void tThumbnailModelC::ListingDone() {
+  StopListing();
   if (fPending == 0)
     emit AllShown();
 }
 
 void tThumbnailModelC::InsertUsed(const QString &rPath, const QString &rWhen) {
+  const QFileInfo file(rPath);
   beginInsertRows({}, 0, 0);
-  Append(QFileInfo(rPath), QDir::toNativeSeparators(rPath) + QLatin1Char('\n') + rWhen, true, true);
+  Append(file.absoluteFilePath(), file.lastModified(),
+         QDir::toNativeSeparators(rPath) + QLatin1Char('\n') + rWhen, true, true);
   Reindex();
   endInsertRows();
   const tRowR &row = fRows.first();
   if (!row.fDone)
     fCache.Request(row.fPath, row.fModified, false);
-  else if (fPending == 0)
+  else if (AllDone())
     emit AllShown();
 }
 
 void tThumbnailModelC::Clear() {
+  StopListing();
   beginResetModel();
   fRows.clear();
   fRowsOf.clear();
@@ -74,12 +143,12 @@ void tThumbnailModelC::Clear() {
   endResetModel();
 }
 
-void tThumbnailModelC::Append(const QFileInfo &rFile, const QString &rCaption, bool rUsed,
-                              bool rFront) {
+void tThumbnailModelC::Append(const QString &rPath, const QDateTime &rModified,
+                              const QString &rCaption, bool rUsed, bool rFront) {
   tRowR row;
-  row.fPath = rFile.absoluteFilePath();
+  row.fPath = rPath;
   row.fCaption = rCaption;
-  row.fModified = rFile.lastModified();
+  row.fModified = rModified;
   row.fUsed = rUsed;
   const QImage cached = fCache.Find(row.fPath, row.fModified);
   if (!cached.isNull()) {
@@ -121,7 +190,7 @@ void tThumbnailModelC::Finished(const QString &rPath, bool rLoaded) {
     const QModelIndex at = index(i);
     emit dataChanged(at, at, {Qt::DecorationRole});
   }
-  if (changed && fPending == 0)
+  if (changed && AllDone())
     emit AllShown();
 }
 

@@ -1,16 +1,18 @@
 #pragma once
-// The photos of one thumbnail view. Thumbnails are asked of the session's
-// cache only when a view wants to show them (the visible ones first, the
-// rest behind them), so a folder of hundreds of photos is listed at once and
-// fills in while the window stays responsive.
+// The photos of one thumbnail view. A folder is listed on a worker thread
+// and its rows arrive in batches; thumbnails are asked of the session's cache
+// only when a view wants to show them (the visible ones first, the rest
+// behind them), so a folder of hundreds of photos opens at once and fills in
+// while the window stays responsive.
 
 #include <QAbstractListModel>
 #include <QDateTime>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QList>
 #include <QPixmap>
 
-class QFileInfo;
+template <typename T> class QPromise;
 class tThumbnailCacheC;
 
 class tThumbnailModelC : public QAbstractListModel {
@@ -20,9 +22,11 @@ public:
   static constexpr int kPathRole = Qt::UserRole;
 
   explicit tThumbnailModelC(tThumbnailCacheC &rCache, QObject *rParent = nullptr);
+  ~tThumbnailModelC() override;
 
   // Every photo of rFolder the explorer lists, by name; rows show the file
-  // name.
+  // name. The rows arrive after the call, in batches; a listing still running
+  // for an earlier folder is dropped.
   void SetFolder(const QString &rFolder);
   // Adds a row before the others, captioned with its path and rWhen in blue.
   void InsertUsed(const QString &rPath, const QString &rWhen);
@@ -32,7 +36,8 @@ public:
   int RowOf(const QString &rPath) const;
   QImage ThumbnailAt(int rRow) const;
   bool IsDone(int rRow) const; // shown or failed
-  bool AllDone() const { return fPending == 0; }
+  // The folder is listed and every row is shown or failed.
+  bool AllDone() const { return !fListing && fPending == 0; }
   // Every row's size in the views, whether or not its picture is in yet.
   void SetItemSize(QSize rSize) { fItemSize = rSize; }
 
@@ -52,7 +57,19 @@ private:
     bool fDone = false;
     QPixmap fPixmap;
   };
-  void Append(const QFileInfo &rFile, const QString &rCaption, bool rUsed, bool rFront);
+  struct tListedR {
+    QString fPath;
+    QString fName;
+    QDateTime fModified;
+  };
+  // Each result is one batch of rows.
+  using tBatchR = QList<tListedR>;
+  static void List(QPromise<tBatchR> &rPromise, const QString &rFolder);
+  void StopListing();
+  void Listed(QFutureWatcher<tBatchR> *rWatcher, int rBegin, int rEnd);
+  void ListingDone();
+  void Append(const QString &rPath, const QDateTime &rModified, const QString &rCaption, bool rUsed,
+              bool rFront);
   void Reindex();
   void Finished(const QString &rPath, bool rLoaded);
 
@@ -61,6 +78,7 @@ private:
   QHash<QString, QList<int>> fRowsOf;
   int fPending = 0;
   QSize fItemSize;
+  QFutureWatcher<tBatchR> *fListing = nullptr;
 };
 
 // The picture files the explorer lists, as name filters: BMP, JPEG and PSD,
