@@ -1,7 +1,7 @@
 #include "TPicturesPage.h"
 
+#include "ExplorerPage.h"
 #include "PathMenu.h"
-#include "PopupButton.h"
 #include "TFileViewTab.h"
 #include "TImagePropertiesDialog.h"
 #include "TImageView.h"
@@ -13,12 +13,10 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileSystemModel>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeDatabase>
-#include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -33,42 +31,55 @@ const char *const kStatusHeads[] = {"File:", "Size:", "Modified:", "Type:"};
 
 TPicturesPage::TPicturesPage(tThumbnailCacheC &rCache, QWidget *rParent) : QWidget(rParent) {
   ui::SetAccessible(this, tr("My Pictures"));
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(2);
-  auto *header = new QLabel(tr("  Choose Pictures"), this);
-  QFont bold = header->font();
-  bold.setBold(true);
-  header->setFont(bold);
-  ui::SetAccessible(header, tr("Choose Pictures"));
-  layout->addWidget(header);
-
-  fFoldersButton = new QToolButton(this);
-  fFoldersButton->setText(tr("Previously Opened Folders"));
-  fFoldersButton->setPopupMode(QToolButton::InstantPopup);
-  ui::SetAccessible(fFoldersButton, tr("Previously Opened Folders"),
-                    tr("Folders of photos you used before"));
-  fFoldersMenu = new QMenu(fFoldersButton);
-  fFoldersMenu->addAction(tr("No Folders...."));
-  fFoldersButton->setMenu(fFoldersMenu);
-  ui::LeaveRoomForArrow(fFoldersButton);
-  layout->addWidget(fFoldersButton, 0, Qt::AlignLeft);
-
-  auto *split = new QSplitter(Qt::Horizontal, this);
   fTreeModel = new QFileSystemModel(this);
   fTreeModel->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
   fTreeModel->setRootPath(QString());
-  fTree = new QTreeView(split);
-  fTree->setModel(fTreeModel);
-  for (int column = 1; column < fTreeModel->columnCount(); ++column)
-    fTree->hideColumn(column);
-  fTree->setHeaderHidden(true);
-  fTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  ui::SetAccessible(fTree, tr("Picture Folders"), tr("Choose the folder of your photos"));
+
+  const tExplorerPagePartsR parts = BuildExplorerPage(
+      this,
+      {tr("  Choose Pictures"), tr("Choose Pictures"), tr("Previously Opened Folders"),
+       tr("Folders of photos you used before"), tr("No Folders...."), tr("Picture Folders"),
+       tr("Choose the folder of your photos")},
+      fTreeModel, [this, &rCache](QWidget *rParent) { return MakeTabs(rCache, rParent); });
+  fFoldersButton = parts.fHistoryButton;
+  fFoldersMenu = parts.fHistoryMenu;
+  fTree = parts.fTree;
   connect(fTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TPicturesPage::TreeCurrent);
 
-  fTabs = new QTabWidget(split);
+  auto *status = new QStatusBar(this);
+  status->setSizeGripEnabled(false);
+  for (int i = 0; i < 4; ++i) {
+    fStatus[i] = new QLabel(tr(kStatusHeads[i]), status);
+    ui::SetAccessible(fStatus[i], tr(kStatusHeads[i]));
+    status->addWidget(fStatus[i], i == 0 ? 2 : 1);
+  }
+  parts.fLayout->addWidget(status);
+
+  Connect(fGallery);
+  Connect(fUsed);
+  connect(fGallery, &TThumbnailView::PhotoSelected, this, &TPicturesPage::GalleryPhoto);
+  connect(fGallery, &TThumbnailView::RememberRequested, this, &TPicturesPage::RememberRequested);
+  connect(fFileView->ImageView(), &TImageView::PhotoDragStarted, this,
+          &TPicturesPage::PhotoDragStarted);
+  connect(fFileView, &TFileViewTab::EntrySelected, this, &TPicturesPage::FileEntry);
+  connect(fFileView, &TFileViewTab::FileClicked, this,
+          [this](const QString &rPath) { fHistory.SetStoredSelectedImage(rPath); });
+  connect(fFileView, &TFileViewTab::FolderClicked, this,
+          [this](const QString &rFolder) { fHistory.SetStoredImagesFolder(rFolder); });
+  connect(fClearButton, &QToolButton::clicked, this, &TPicturesPage::ClearStored);
+  connect(fUsedModel, &tThumbnailModelC::AllShown, this, &TPicturesPage::UpdateClearButton);
+  // A folder's first photo is selected as soon as it is listed.
+  connect(fGalleryModel, &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex &, int rFirst) {
+            if (rFirst == 0 && !fGallery->currentIndex().isValid())
+              fGallery->setCurrentIndex(fGalleryModel->index(0));
+          });
+}
+
+// "Gallery", "File View" and "Previously Used Images".
+QTabWidget *TPicturesPage::MakeTabs(tThumbnailCacheC &rCache, QWidget *rParent) {
+  fTabs = new QTabWidget(rParent);
   ui::SetAccessible(fTabs, tr("Pictures"));
   fGalleryModel = new tThumbnailModelC(rCache, this);
   fUsedModel = new tThumbnailModelC(rCache, this);
@@ -97,40 +108,7 @@ TPicturesPage::TPicturesPage(tThumbnailCacheC &rCache, QWidget *rParent) : QWidg
   // Both thumbnail views take their layout from the gallery tab.
   fGallery->SetLayoutSource(fGalleryTab);
   fUsed->SetLayoutSource(fGalleryTab);
-
-  split->addWidget(fTree);
-  split->addWidget(fTabs);
-  split->setStretchFactor(1, 3);
-  layout->addWidget(split, 1);
-
-  auto *status = new QStatusBar(this);
-  status->setSizeGripEnabled(false);
-  for (int i = 0; i < 4; ++i) {
-    fStatus[i] = new QLabel(tr(kStatusHeads[i]), status);
-    ui::SetAccessible(fStatus[i], tr(kStatusHeads[i]));
-    status->addWidget(fStatus[i], i == 0 ? 2 : 1);
-  }
-  layout->addWidget(status);
-
-  Connect(fGallery);
-  Connect(fUsed);
-  connect(fGallery, &TThumbnailView::PhotoSelected, this, &TPicturesPage::GalleryPhoto);
-  connect(fGallery, &TThumbnailView::RememberRequested, this, &TPicturesPage::RememberRequested);
-  connect(fFileView->ImageView(), &TImageView::PhotoDragStarted, this,
-          &TPicturesPage::PhotoDragStarted);
-  connect(fFileView, &TFileViewTab::EntrySelected, this, &TPicturesPage::FileEntry);
-  connect(fFileView, &TFileViewTab::FileClicked, this,
-          [this](const QString &rPath) { fHistory.SetStoredSelectedImage(rPath); });
-  connect(fFileView, &TFileViewTab::FolderClicked, this,
-          [this](const QString &rFolder) { fHistory.SetStoredImagesFolder(rFolder); });
-  connect(fClearButton, &QToolButton::clicked, this, &TPicturesPage::ClearStored);
-  connect(fUsedModel, &tThumbnailModelC::AllShown, this, &TPicturesPage::UpdateClearButton);
-  // A folder's first photo is selected as soon as it is listed.
-  connect(fGalleryModel, &QAbstractItemModel::rowsInserted, this,
-          [this](const QModelIndex &, int rFirst) {
-            if (rFirst == 0 && !fGallery->currentIndex().isValid())
-              fGallery->setCurrentIndex(fGalleryModel->index(0));
-          });
+  return fTabs;
 }
 
 void TPicturesPage::Connect(TThumbnailView *rView) {
@@ -151,14 +129,8 @@ void TPicturesPage::SetUpFolders() {
 
 void TPicturesPage::SelectFolder(const QString &rFolder) {
   const QString folder = QDir::cleanPath(rFolder);
-  const QModelIndex at = fTreeModel->index(folder);
-  if (at.isValid() && fTree->currentIndex() != at) {
-    // The tree reports the change, which shows the folder.
-    fTree->setCurrentIndex(at);
-    fTree->scrollTo(at);
-    if (fFolder == folder)
-      return;
-  }
+  // When the tree moves, it reports the change, which shows the folder.
+  PointTreeAt(fTree, fTreeModel, folder);
   if (fFolder == folder)
     return;
   fFolder = folder;

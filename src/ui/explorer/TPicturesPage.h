@@ -65,6 +65,7 @@ private:
   void OpenInViewer(const QString &rPath);
   void ShowProperties(const QString &rPath);
   void Connect(TThumbnailView *rView);
+  QTabWidget *MakeTabs(tThumbnailCacheC &rCache, QWidget *rParent);
 
   tExplorerHistoryC fHistory;
   QString fFolder;

@@ -1,60 +1,20 @@
 #include "TProjectsPage.h"
 
+#include "ExplorerPage.h"
 #include "PathMenu.h"
-#include "PopupButton.h"
 #include "ui/Accessible.h"
 
 #include <QFileSystemModel>
-#include <QLabel>
 #include <QListView>
-#include <QMenu>
-#include <QSplitter>
-#include <QToolButton>
 #include <QTreeView>
-#include <QVBoxLayout>
 
 TProjectsPage::TProjectsPage(QWidget *rParent) : QWidget(rParent) {
   ui::SetAccessible(this, tr("My Projects"));
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(2);
-  auto *header = new QLabel(tr(" My Saved Projects"), this);
-  QFont bold = header->font();
-  bold.setBold(true);
-  header->setFont(bold);
-  ui::SetAccessible(header, tr("My Saved Projects"));
-  layout->addWidget(header);
-
-  fProjectsButton = new QToolButton(this);
-  fProjectsButton->setText(tr("Previous Projects"));
-  fProjectsButton->setPopupMode(QToolButton::InstantPopup);
-  ui::SetAccessible(fProjectsButton, tr("Previous Projects"),
-                    tr("Projects you opened or saved before"));
-  fProjectsMenu = new QMenu(fProjectsButton);
-  fProjectsMenu->addAction(tr("Empty..."));
-  fProjectsButton->setMenu(fProjectsMenu);
-  ui::LeaveRoomForArrow(fProjectsButton);
-  layout->addWidget(fProjectsButton, 0, Qt::AlignLeft);
-
-  auto *split = new QSplitter(Qt::Horizontal, this);
   fTreeModel = new QFileSystemModel(this);
   fTreeModel->setFilter(QDir::AllDirs | QDir::Drives | QDir::Files | QDir::NoDotAndDotDot);
   fTreeModel->setNameFilters({QStringLiteral("*.cpf")});
   fTreeModel->setNameFilterDisables(false);
   fTreeModel->setRootPath(QString());
-  fTree = new QTreeView(split);
-  fTree->setModel(fTreeModel);
-  for (int column = 1; column < fTreeModel->columnCount(); ++column)
-    fTree->hideColumn(column);
-  fTree->setHeaderHidden(true);
-  fTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  ui::SetAccessible(fTree, tr("Project Folders"), tr("Choose the folder of your projects"));
-  connect(fTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          &TProjectsPage::TreeCurrent);
-  connect(fTree, &QTreeView::doubleClicked, this, [this](const QModelIndex &rIndex) {
-    if (rIndex.isValid() && !fTreeModel->isDir(rIndex))
-      emit OnOpenProject(QDir::toNativeSeparators(fTreeModel->filePath(rIndex)), 0);
-  });
 
   fListModel = new QFileSystemModel(this);
   fListModel->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
@@ -65,26 +25,35 @@ TProjectsPage::TProjectsPage(QWidget *rParent) : QWidget(rParent) {
     if (QDir(rFolder) == QDir(fFolder))
       emit FolderListed(fFolder);
   });
-  fList = new QListView(split);
+
+  const tExplorerPagePartsR parts =
+      BuildExplorerPage(this,
+                        {tr(" My Saved Projects"), tr("My Saved Projects"), tr("Previous Projects"),
+                         tr("Projects you opened or saved before"), tr("Empty..."),
+                         tr("Project Folders"), tr("Choose the folder of your projects")},
+                        fTreeModel, [this](QWidget *rParent) {
+                          fList = new QListView(rParent);
+                          return fList;
+                        });
   fList->setModel(fListModel);
   fList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ui::SetAccessible(fList, tr("Projects"), tr("Double-click a project to open it"));
   connect(fList, &QListView::clicked, this, &TProjectsPage::ListClicked);
   connect(fList, &QListView::doubleClicked, this, &TProjectsPage::ListDoubleClicked);
-
-  split->addWidget(fTree);
-  split->addWidget(fList);
-  split->setStretchFactor(1, 3);
-  layout->addWidget(split, 1);
+  fProjectsButton = parts.fHistoryButton;
+  fProjectsMenu = parts.fHistoryMenu;
+  fTree = parts.fTree;
+  connect(fTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &TProjectsPage::TreeCurrent);
+  connect(fTree, &QTreeView::doubleClicked, this, [this](const QModelIndex &rIndex) {
+    if (rIndex.isValid() && !fTreeModel->isDir(rIndex))
+      emit OnOpenProject(QDir::toNativeSeparators(fTreeModel->filePath(rIndex)), 0);
+  });
 }
 
 void TProjectsPage::SelectFolder(const QString &rFolder) {
   const QString folder = QDir::cleanPath(rFolder);
-  const QModelIndex at = fTreeModel->index(folder);
-  if (at.isValid() && fTree->currentIndex() != at) {
-    fTree->setCurrentIndex(at);
-    fTree->scrollTo(at);
-  }
+  PointTreeAt(fTree, fTreeModel, folder);
   if (fFolder == folder)
     return;
   fFolder = folder;

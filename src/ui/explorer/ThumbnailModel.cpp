@@ -79,12 +79,7 @@ void tThumbnailModelC::StopListing() {
 }
 
 void tThumbnailModelC::SetFolder(const QString &rFolder) {
-  StopListing();
-  beginResetModel();
-  fRows.clear();
-  fRowsOf.clear();
-  fPending = 0;
-  endResetModel();
+  Clear();
   auto *listing = new QFutureWatcher<tBatchR>(this);
   fListing = listing;
   connect(listing, &QFutureWatcherBase::resultsReadyAt, this,
