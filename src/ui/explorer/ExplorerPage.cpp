@@ -44,6 +44,21 @@ tExplorerPagePartsR BuildExplorerPage(QWidget *rPage, const tExplorerPageTextsR 
   parts.fTree->setHeaderHidden(true);
   parts.fTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ui::SetAccessible(parts.fTree, rTexts.fTreeName, rTexts.fTreeHint);
+  // The folders above the current one are read after it was chosen; the
+  // tree scrolls to it again as each of them fills in (only those, so that
+  // opening another folder never moves the tree).
+  QTreeView *tree = parts.fTree;
+  QObject::connect(rTreeModel, &QFileSystemModel::directoryLoaded, tree,
+                   [tree, rTreeModel](const QString &rLoaded) {
+                     const QModelIndex current = tree->currentIndex();
+                     if (!current.isValid())
+                       return;
+                     const QString path = rTreeModel->filePath(current);
+                     const QString above =
+                         rLoaded.endsWith(QLatin1Char('/')) ? rLoaded : rLoaded + QLatin1Char('/');
+                     if (path.startsWith(above))
+                       tree->scrollTo(current);
+                   });
   split->addWidget(parts.fTree);
   split->addWidget(rMakeView(split));
   split->setStretchFactor(1, 3);

@@ -69,6 +69,12 @@ TFileViewTab::TFileViewTab(QWidget *rParent) : QWidget(rParent) {
   fReport->setSortingEnabled(true);
   fReport->sortByColumn(0, Qt::AscendingOrder);
   fReport->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The names take the width the size, type and date leave; those are never
+  // cut.
+  fReport->header()->setStretchLastSection(false);
+  fReport->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int column = 1; column < fModel->columnCount(); ++column)
+    fReport->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
   ui::SetAccessible(fReport, tr("File List"));
   fLists->addWidget(fIcons);
   fLists->addWidget(fReport);

@@ -12,6 +12,31 @@
 #include <QLineF>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+// Each line of a caption shortened on its own: a used photo's long path
+// keeps its date line visible below it instead of wrapping over it.
+class tCaptionDelegateC : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+  void initStyleOption(QStyleOptionViewItem *rOption, const QModelIndex &rIndex) const override {
+    QStyledItemDelegate::initStyleOption(rOption, rIndex);
+    // The text's side margins in a cell, with room to spare.
+    const int width = rOption->rect.width() - 12;
+    if (width <= 0)
+      return;
+    // The delegate has already turned the caption's line breaks into line
+    // separators.
+    QStringList lines = rOption->text.split(QChar::LineSeparator);
+    for (QString &line : lines)
+      line = rOption->fontMetrics.elidedText(line, Qt::ElideMiddle, width);
+    rOption->text = lines.join(QChar::LineSeparator);
+  }
+};
+} // namespace
 
 TThumbnailView::TThumbnailView(tThumbnailModelC *rModel, const QString &rName, QWidget *rParent)
     : QListView(rParent), fModel(rModel) {
@@ -33,6 +58,7 @@ TThumbnailView::TThumbnailView(tThumbnailModelC *rModel, const QString &rName, Q
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setDragEnabled(false); // drags start here, by our own distance rule
+  setItemDelegate(new tCaptionDelegateC(this));
   ui::SetAccessible(this, rName);
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex &rCurrent) {
