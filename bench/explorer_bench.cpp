@@ -3,8 +3,8 @@
 // writes them, with a 160x120 EXIF preview; "--no-previews" makes them
 // without, so that every thumbnail is decoded from the photo itself. Prints the time until the
 // first screen of thumbnails is shown, until all are, and the longest gap between ticks of a 5 ms
-// timer on the window thread meanwhile (opening the folder included), and the processor time spent
-// per photo. Pass a folder to use its
+// timer on the window thread meanwhile (opening the folder included) with the part of it the
+// window thread itself ran, and the processor time spent per photo. Pass a folder to use its
 // photos instead of made ones. The photos are read from the system's file cache after the first
 // run.
 
@@ -60,6 +60,13 @@ QImage MakePhoto(int rSeed) {
     }
   }
   return image;
+}
+
+// The processor time of the calling thread.
+double WindowThreadMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
 }
 
 bool FirstScreenShown(TThumbnailView *rView) {
@@ -120,11 +127,18 @@ int main(int argc, char *argv[]) {
 
   QElapsedTimer clock, tick;
   qint64 longestGap = 0, firstScreen = -1, all = -1;
+  // What the window thread itself ran during the longest gap: on a busy
+  // machine a long gap can be the thread waiting for a processor, not work.
+  double longestGapWork = 0, lastWork = WindowThreadMs();
   int slowTicks = 0;
   QTimer ticker;
   ticker.setInterval(5);
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     const qint64 gap = tick.restart();
+    const double work = WindowThreadMs();
+    if (gap > longestGap)
+      longestGapWork = work - lastWork;
+    lastWork = work;
     if (gap > 50)
       ++slowTicks;
     longestGap = std::max(longestGap, gap);
@@ -156,6 +170,7 @@ int main(int argc, char *argv[]) {
       "  longest window-thread gap:  %lld ms (aim <= 50), of which opening the folder %lld ms;"
       " %d gaps over 50 ms\n",
       longestGap, opening, slowTicks);
+  std::printf("  window thread's own work in the longest gap: %.0f ms\n", longestGapWork);
   std::printf("  processor time:             %.0f ms, %.1f ms per photo\n", cpuMs,
               photos > 0 ? cpuMs / photos : 0.0);
   return all < 0 ? 1 : 0;
