@@ -275,10 +275,13 @@ void TMain::buildTimers() {
   fFirstUseTimer = MakeTimer(this, "fFirstUseTimer", 20000, true);
   fLoadTimer = MakeTimer(this, "fLoadTimer", 1000, false);
   fLoadedTimer = MakeTimer(this, "fLoadedTimer", 10, false);
+  fFailedPhotosTimer = MakeTimer(this, "fFailedPhotosTimer", 200, false);
   connect(fProgressTimer, &QTimer::timeout, this, app::Guard(this, [this] { ProgressTick(); }));
   connect(fFirstUseTimer, &QTimer::timeout, this, app::Guard(this, [this] { FirstUseTick(); }));
   connect(fLoadTimer, &QTimer::timeout, this, app::Guard(this, [this] { loadTimerTick(); }));
   connect(fLoadedTimer, &QTimer::timeout, this, app::Guard(this, [this] { LoadedTick(); }));
+  connect(fFailedPhotosTimer, &QTimer::timeout, this,
+          app::Guard(this, [this] { FailedPhotosTick(); }));
 }
 
 void TMain::showEvent(QShowEvent *rEvent) {

@@ -151,6 +151,8 @@ private:
   void MusicLoadError();
   void PhotosQueueEmpty();
   void LoadedTick();
+  void PhotoFailed(const QString &rPath);
+  void FailedPhotosTick();
   void ResetRuler();
   QString ProjectDirectory() const;
 
@@ -276,6 +278,9 @@ private:
   // Timers.
   // The pop-ups' 500 ms timer is the first-use help's.
   QTimer *fProgressTimer, *fFirstUseTimer, *fLoadTimer, *fLoadedTimer;
+  // Photos the project left out since the last report, told in one message.
+  QTimer *fFailedPhotosTimer;
+  QStringList fFailedPhotos;
   // Other forms.
   TPreview *fPreview;
   TAbout *fAbout;

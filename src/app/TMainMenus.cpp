@@ -11,6 +11,7 @@
 #include "ui/kinds/KindMenus.h"
 
 #include "online/ServiceSettings.h"
+#include "project/Project.h"
 #include "project/options/Options.h"
 
 #include <QActionGroup>
@@ -160,6 +161,8 @@ void TMain::connectControls() {
           [this](TPhotoTimeline *rSender, int rPixel) { SyncScroll(rSender, rPixel); });
   connect(fPhotoTimeline, &TPhotoTimeline::OnChange, this, [this] { SetChanged(); });
   connect(fPhotoTimeline, &TPhotoTimeline::OnEmptyQueue, this, [this] { PhotosQueueEmpty(); });
+  connect(&Project(), &tProjectC::OnPhotoFailed, this,
+          [this](tProjectC *, const QString &rPath, const QString &) { PhotoFailed(rPath); });
   connect(fPhotoTimeline, &QWidget::customContextMenuRequested, this,
           app::Guard(this, [this] { PhotoPopupShow(); }));
   connect(fScaleRuler, &TScaleRuler::OnScroll, this,

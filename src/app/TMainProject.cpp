@@ -18,10 +18,13 @@
 #include "project/options/Options.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
+#include <utility>
 
 namespace {
 const QString cProjectFilter = "Corvesta Project File (*.cpf)|*.cpf|Any File (*.*)|*.*";
@@ -57,6 +60,7 @@ void TMain::NewProject() {
   fScrollBar->setValue(0);
   fUploadInfo = {};
   fPendingDefaults.Clear();
+  fFailedPhotos.clear();
   // Clearing reports changes; an empty project has nothing to save.
   fChanged = false;
   HistoryReset(true);
@@ -286,6 +290,41 @@ void TMain::LoadedTick() {
     CloseLoadingBox();
   Refresh();
   ApplyPendingDefaults();
+}
+
+void TMain::PhotoFailed(const QString &rPath) {
+  // The project drops a photo it cannot read; the person is told, before a
+  // save makes the loss permanent. Failures that arrive together (a project
+  // whose photo folder moved) make one message.
+  if (!fFailedPhotos.contains(rPath))
+    fFailedPhotos << rPath;
+  fFailedPhotosTimer->start();
+}
+
+void TMain::FailedPhotosTick() {
+  // The loading box is modal; the message waits until it has closed.
+  if (fLoadingBoxOpen)
+    return;
+  fFailedPhotosTimer->stop();
+  const QStringList paths = std::exchange(fFailedPhotos, {});
+  if (paths.isEmpty())
+    return;
+  if (paths.size() == 1) {
+    ui::tDialogServiceC::Message(
+        this, QString("The photo \"%1\" could not be read and was left out of the project.")
+                  .arg(QDir::toNativeSeparators(paths.first())));
+    return;
+  }
+  constexpr qsizetype kListed = 10;
+  QStringList lines;
+  for (qsizetype i = 0; i < std::min(paths.size(), kListed); ++i)
+    lines << QDir::toNativeSeparators(paths[i]);
+  if (paths.size() > kListed)
+    lines << QString("and %1 more.").arg(paths.size() - kListed);
+  ui::tDialogServiceC::Message(
+      this, QString("%1 photos could not be read and were left out of the project:\n%2")
+                .arg(paths.size())
+                .arg(lines.join('\n')));
 }
 
 bool TMain::Save() {

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QTest>
 
@@ -87,6 +88,20 @@ TEST_F(MainEditing, ADropWithoutABeatMapIsIgnored) {
   EXPECT_FALSE(DropOnTimeline(main, Photo("01-dawn.jpg"), main.PhotoTimeline()->TimeToX(4000)));
   EXPECT_EQ(main.Project().Count(), 0);
   EXPECT_FALSE(main.IsChanged());
+}
+
+TEST_F(MainEditing, ADroppedPhotoThatCannotBeReadIsLeftOutAndTold) {
+  TMain &main = OpenEmpty();
+  const QString broken = QDir(fDir.path()).filePath("broken.jpg");
+  QFile file(broken);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not a picture");
+  file.close();
+  ASSERT_TRUE(DropOnTimeline(main, broken, main.PhotoTimeline()->TimeToX(8000)));
+  ASSERT_TRUE(testapp::WaitUntil([this] { return !Messages().isEmpty(); }, 5000));
+  EXPECT_EQ(Messages(), QStringList{"The photo \"" + QDir::toNativeSeparators(broken) +
+                                    "\" could not be read and was left out of the project."});
+  EXPECT_EQ(main.Project().EventAtTime(8000), nullptr);
 }
 
 TEST_F(MainEditing, ADroppedPhotoGetsTheDefaultsOnceLoaded) {

@@ -9,10 +9,12 @@
 #include "project/Project.h"
 #include "project/options/Options.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
+#include <gmock/gmock.h>
 
 using ui::tAnswerE;
 using ui::tDialogKindE;
@@ -191,6 +193,35 @@ TEST_F(MainProject, AProjectWithoutMusicClosesItsLoadingBox) {
   EXPECT_FALSE(main.IsLoadingBoxOpen());
   EXPECT_FALSE(main.IsMusicLoaded());
   EXPECT_EQ(main.FileName(), path);
+}
+
+// The project leaves out photos it cannot read; the window says which, in
+// one message once the loading box has closed.
+TEST_F(MainProject, PhotosThatCannotBeReadAreLeftOutAndToldInOneMessage) {
+  WriteOptionBool("DisableWizard", true);
+  TMain &main = MakeMain();
+  const int photos = [] {
+    QFile sample(VANTOREL_SOURCE_DIR "/resources/sample/sample.cpf");
+    return sample.open(QIODevice::ReadOnly) ? int(sample.readAll().count("<File>")) : -1;
+  }();
+  const QString path =
+      CopySample({{"02-ocean\\.jpg", "gone.jpg"}, {"03-tower\\.jpg", "broken.jpg"}});
+  const QDir folder = QFileInfo(path).dir();
+  QFile broken(folder.filePath("photos/broken.jpg"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("not a picture");
+  broken.close();
+  ASSERT_TRUE(OpenLoaded(path));
+  EXPECT_EQ(main.Project().Count(), photos - 2);
+  ASSERT_TRUE(testapp::WaitUntil([this] { return !Messages().isEmpty(); }, 5000));
+  testapp::ProcessFor(300);
+  ASSERT_EQ(Messages().size(), 1);
+  const QStringList lines = Messages()[0].split('\n');
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], "2 photos could not be read and were left out of the project:");
+  EXPECT_THAT(lines.mid(1),
+              ::testing::UnorderedElementsAre(folder.absoluteFilePath("photos/gone.jpg"),
+                                              folder.absoluteFilePath("photos/broken.jpg")));
 }
 
 TEST_F(MainProject, ClosingAChangedProjectAsks) {
