@@ -299,6 +299,14 @@ void TMain::showEvent(QShowEvent *rEvent) {
 
 void TMain::loadTimerTick() {
   fLoadTimer->stop();
+  // Work begun in the first moments on the new project stays, as a new
+  // project; opening the last project (or a recovery file, kept for the next
+  // start) now would drop it unasked.
+  if (fChanged) {
+    fFileName.clear();
+    Refresh();
+    return;
+  }
   if (OfferRecovery())
     return;
   if (!fFileName.isEmpty()) {

@@ -61,6 +61,9 @@ void TMain::NewProject() {
   fUploadInfo = {};
   fPendingDefaults.Clear();
   fFailedPhotos.clear();
+  // A project the person opened or began in the first moments stays: start-up
+  // would reopen its own project over it.
+  fLoadTimer->stop();
   // Clearing reports changes; an empty project has nothing to save.
   fChanged = false;
   HistoryReset(true);
@@ -328,7 +331,9 @@ void TMain::FailedPhotosTick() {
 }
 
 bool TMain::Save() {
-  if (fFileName.isEmpty() || fFromTemplate)
+  // Until start-up has opened it, the file named is not what the editor
+  // holds: saving there would overwrite it with a new project.
+  if (fFileName.isEmpty() || fFromTemplate || fLoadTimer->isActive())
     return SaveAs();
   SaveProject(fFileName);
   fChanged = false;

@@ -1,6 +1,7 @@
 // The program's start: options, the last or command-line project, the
 // administrator items, and the window's size and splitters across runs.
 
+#include "support/Files.h"
 #include "support/MainFixture.h"
 #include "support/TestApp.h"
 
@@ -52,6 +53,37 @@ TEST_F(MainStartup, OpensTheLastOrTheCommandLineProject) {
     EXPECT_EQ(main.Project().Count(), 10);
     fMain.reset();
     EXPECT_EQ(ReadOptionString("LastProject"), c.fOpened);
+  }
+}
+
+// Work begun before start-up's own load has run stays: a change to the new
+// project, or a project opened and changed.
+TEST_F(MainStartup, WorkBegunBeforeStartUpsLoadStays) {
+  const QString last = CopySample({}, "last");
+  const QString chosen = CopySample({}, "chosen");
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open ? "opened" : "new");
+    WriteOptionString("LastProject", last);
+    TMain &main = MakeMain();
+    if (open) {
+      main.ProjectChosen(chosen, false);
+      ASSERT_TRUE(WaitLoaded());
+    }
+    Item("fFadeInItem")->trigger();
+    if (!open) {
+      // Saved before start-up has opened the last project, the new project
+      // asks for a name rather than overwriting that file.
+      const QByteArray lastBytes = testfiles::ReadBytes(last);
+      Item("fSaveItem")->trigger(); // its dialog cancelled
+      EXPECT_EQ(CountRequests(ui::tDialogKindE::eSaveFile), 1);
+      EXPECT_EQ(testfiles::ReadBytes(last), lastBytes);
+    }
+    testapp::ProcessFor(1500);
+    EXPECT_TRUE(main.IsChanged());
+    EXPECT_EQ(main.windowTitle(), open ? "Vantorel - [" + chosen + "]*" : "Vantorel - <new>*");
+    fAnswers.push_back({}); // closing: the save question answered No
+    fAnswers.back().fAnswer = ui::tAnswerE::eNo;
+    fMain.reset();
   }
 }
 
