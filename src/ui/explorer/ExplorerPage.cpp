@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <memory>
+#include <utility>
 
 tExplorerPagePartsR BuildExplorerPage(QWidget *rPage, const tExplorerPageTextsR &rTexts,
                                       QFileSystemModel *rTreeModel,
@@ -45,20 +47,38 @@ tExplorerPagePartsR BuildExplorerPage(QWidget *rPage, const tExplorerPageTextsR 
   parts.fTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ui::SetAccessible(parts.fTree, rTexts.fTreeName, rTexts.fTreeHint);
   // The folders above the current one are read after it was chosen; the
-  // tree scrolls to it again as each of them fills in (only those, so that
-  // opening another folder never moves the tree).
+  // tree scrolls to it again as each of them fills in, and once more when the
+  // model has sorted what came in (only those folders, so that opening
+  // another folder never moves the tree).
   QTreeView *tree = parts.fTree;
+  const auto isAbove = [tree, rTreeModel](const QString &rFolder) {
+    const QModelIndex current = tree->currentIndex();
+    if (!current.isValid() || rFolder.isEmpty())
+      return false;
+    const QString above = rFolder.endsWith(QLatin1Char('/')) ? rFolder : rFolder + QLatin1Char('/');
+    return rTreeModel->filePath(current).startsWith(above);
+  };
+  const auto keepInView = [tree] {
+    tree->scrollTo(tree->currentIndex(), QAbstractItemView::PositionAtCenter);
+  };
+  auto sortPending = std::make_shared<bool>(false);
   QObject::connect(rTreeModel, &QFileSystemModel::directoryLoaded, tree,
-                   [tree, rTreeModel](const QString &rLoaded) {
-                     const QModelIndex current = tree->currentIndex();
-                     if (!current.isValid())
-                       return;
-                     const QString path = rTreeModel->filePath(current);
-                     const QString above =
-                         rLoaded.endsWith(QLatin1Char('/')) ? rLoaded : rLoaded + QLatin1Char('/');
-                     if (path.startsWith(above))
-                       tree->scrollTo(current);
+                   [isAbove, keepInView](const QString &rLoaded) {
+                     if (isAbove(rLoaded))
+                       keepInView();
                    });
+  QObject::connect(rTreeModel, &QAbstractItemModel::rowsInserted, tree,
+                   [isAbove, keepInView, sortPending, rTreeModel](const QModelIndex &rParent) {
+                     if (!isAbove(rTreeModel->filePath(rParent)))
+                       return;
+                     *sortPending = true;
+                     keepInView();
+                   });
+  QObject::connect(rTreeModel, &QAbstractItemModel::layoutChanged, tree, [keepInView, sortPending] {
+    if (!std::exchange(*sortPending, false))
+      return;
+    keepInView();
+  });
   split->addWidget(parts.fTree);
   split->addWidget(rMakeView(split));
   split->setStretchFactor(1, 3);
@@ -71,6 +91,8 @@ bool PointTreeAt(QTreeView *rTree, QFileSystemModel *rTreeModel, const QString &
   if (!at.isValid() || rTree->currentIndex() == at)
     return false;
   rTree->setCurrentIndex(at);
-  rTree->scrollTo(at);
+  // In the middle, the row stays in view when a scroll bar appears or a
+  // few more folders come in above it.
+  rTree->scrollTo(at, QAbstractItemView::PositionAtCenter);
   return true;
 }
