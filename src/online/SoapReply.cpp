@@ -10,11 +10,23 @@ void ThrowUnreadable(const QString &rWhy) {
 
 namespace {
 
-const tSoapValueC *FirstChild(const tSoapValueC &rValue, const QString &rName) {
-  for (const tSoapValueC &child : rValue.fChildren)
+[[noreturn]] void ThrowTooLarge() {
+  throw EVnConnectTransport("the service's reply is too large to be read");
+}
+
+// rPassed gets the siblings looked at.
+const tSoapValueC *FirstChild(const tSoapValueC &rValue, const QString &rName, qint64 &rPassed) {
+  for (const tSoapValueC &child : rValue.fChildren) {
+    ++rPassed;
     if (child.fName == rName)
       return &child;
+  }
   return nullptr;
+}
+
+const tSoapValueC *FirstChild(const tSoapValueC &rValue, const QString &rName) {
+  qint64 passed = 0;
+  return FirstChild(rValue, rName, passed);
 }
 
 bool IsTrue(QStringView rText) {
@@ -50,6 +62,7 @@ tSoapReplyC::tSoapReplyC(const QByteArray &rBytes, int rMaxDepth) {
   QXmlStreamReader xml(rBytes);
   std::vector<tSoapValueC *> open;
   bool seenRoot = false;
+  qint64 elements = 0;
   while (!xml.atEnd()) {
     switch (xml.readNext()) {
     case QXmlStreamReader::DTD:
@@ -59,6 +72,9 @@ tSoapReplyC::tSoapReplyC(const QByteArray &rBytes, int rMaxDepth) {
     case QXmlStreamReader::StartElement: {
       if (static_cast<int>(open.size()) >= rMaxDepth)
         ThrowUnreadable(QString("it nests deeper than %1 elements").arg(rMaxDepth));
+      // Stops a flood of small elements before its tree takes gigabytes.
+      if (++elements > kMaxValues)
+        ThrowTooLarge();
       tSoapValueC *value;
       if (open.empty()) {
         value = &fEnvelope;
@@ -101,6 +117,13 @@ void tSoapReplyC::index(const tSoapValueC &rValue) {
     index(child);
 }
 
+void tSoapReplyC::spend(qint64 rValues, qint64 rLookups) const {
+  fValues += rValues;
+  fLookups += rLookups;
+  if (fValues > kMaxValues || fLookups > kMaxLookups)
+    ThrowTooLarge();
+}
+
 const tSoapValueC *tSoapReplyC::response() const {
   return fBody->fChildren.empty() ? nullptr : &fBody->fChildren.front();
 }
@@ -128,7 +151,10 @@ const tSoapValueC *tSoapReplyC::Result() const {
   const tSoapValueC *element = Resolve(response());
   if (!element)
     ThrowUnreadable("the body holds no response");
-  return element->fChildren.empty() ? nullptr : Resolve(&element->fChildren.front());
+  if (element->fChildren.empty())
+    return nullptr;
+  spend(1);
+  return Resolve(&element->fChildren.front());
 }
 
 const tSoapValueC *tSoapReplyC::Resolve(const tSoapValueC *rValue) const {
@@ -147,7 +173,10 @@ const tSoapValueC *tSoapReplyC::Field(const tSoapValueC *rStruct, const QString 
   const tSoapValueC *value = Resolve(rStruct);
   if (!value || value->fNil)
     return nullptr;
-  return Resolve(FirstChild(*value, rName));
+  qint64 passed = 0;
+  const tSoapValueC *field = FirstChild(*value, rName, passed);
+  spend(field ? 1 : 0, passed);
+  return Resolve(field);
 }
 
 QList<const tSoapValueC *> tSoapReplyC::Items(const tSoapValueC *rArray) const {
@@ -155,6 +184,9 @@ QList<const tSoapValueC *> tSoapReplyC::Items(const tSoapValueC *rArray) const {
   const tSoapValueC *value = Resolve(rArray);
   if (!value || value->fNil)
     return items;
+  // Before the list is made: a shared array counts once per reference.
+  spend(static_cast<qint64>(value->fChildren.size()));
+  items.reserve(static_cast<qsizetype>(value->fChildren.size()));
   for (const tSoapValueC &child : value->fChildren)
     items.append(Resolve(&child));
   return items;

@@ -28,6 +28,36 @@ QByteArray Wrap(const QByteArray &rResult, const QByteArray &rReferenced = {}) {
          rResult + "</r:OpResponse>" + rReferenced + "</e:Body></e:Envelope>";
 }
 
+// A category tree of rLevels levels in which each level's array holds one
+// category twice, by reference, whose children are the next level: a few
+// bytes a level, twice the categories with every level.
+QByteArray DoublingCategories(int rLevels) {
+  QByteArray referenced;
+  for (int level = 0; level < rLevels; ++level) {
+    const QByteArray n = QByteArray::number(level);
+    referenced += "<m id='a" + n + "'><item href='#c" + n + "'/><item href='#c" + n +
+                  "'/></m><m id='c" + n + "'><name>level " + n + "</name><catid>" + n +
+                  "</catid><subCategories href='#a" + QByteArray::number(level + 1) + "'/></m>";
+  }
+  referenced += "<m id='a" + QByteArray::number(rLevels) + "'/>";
+  return Wrap("<return href='#a0'/>", referenced);
+}
+
+int CountCategories(const CategoryMapArrayType &rTree) {
+  int count = 0;
+  for (const CategoryMapType &category : rTree)
+    count += 1 + CountCategories(category.subCategories);
+  return count;
+}
+
+// A music page of rTracks entries that name only their id.
+QByteArray IdOnlyTracks(int rTracks) {
+  QByteArray results;
+  for (int i = 0; i < rTracks; ++i)
+    results += "<item><id>" + QByteArray::number(i) + "</id></item>";
+  return Wrap("<return><results>" + results + "</results></return>");
+}
+
 } // namespace
 
 TEST(SoapCodec, CategoryTreeFromTheServiceWithEmptyChildArrays) {
@@ -192,4 +222,74 @@ TEST(SoapCodec, UnreadableRepliesAreTransportFailures) {
         },
         EVnConnectTransport);
   }
+}
+
+// Each reference to a shared element gives a value of its own, however
+// often the element is reached: the decoded tree doubles with every level.
+TEST(SoapCodec, SharedElementsAreDecodedForEveryReference) {
+  {
+    const tSoapReplyC reply(DoublingCategories(1));
+    const CategoryMapArrayType tree = DecodeCategoryMapArray(reply, reply.Result());
+    ASSERT_EQ(tree.size(), 2);
+    for (const CategoryMapType &category : tree) {
+      EXPECT_EQ(category.name, "level 0");
+      EXPECT_EQ(category.catid, 0);
+      EXPECT_TRUE(category.subCategories.isEmpty());
+    }
+  }
+  const tSoapReplyC reply(DoublingCategories(12));
+  EXPECT_EQ(CountCategories(DecodeCategoryMapArray(reply, reply.Result())), (2 << 12) - 2);
+}
+
+// Replies that would take gigabytes or hours to decode are refused, either
+// while parsing or once their decoders have taken their share of values.
+TEST(SoapCodec, RepliesBeyondTheBudgetAreTooLarge) {
+  // Every entry of the page refers to one track with a crowd of unknown
+  // fields, searched through for each field of each entry.
+  QByteArray crowd;
+  for (int i = 0; i < 90000; ++i)
+    crowd += "<x/>";
+  QByteArray sameTrack;
+  for (int i = 0; i < 4000; ++i)
+    sameTrack += "<item href='#t'/>";
+  // Just below the bound the transport puts on a reply's bytes.
+  const QByteArray flood = QByteArray("<i/>").repeated((15 << 20) / 4);
+
+  struct tCaseR {
+    const char *fName;
+    QByteArray fBytes;
+    std::function<void(const tSoapReplyC &)> fDecode;
+  } cases[] = {
+      {"categories doubling over 32 levels", DoublingCategories(32),
+       [](const tSoapReplyC &r) { DecodeCategoryMapArray(r, r.Result()); }},
+      {"a wide track shared by every entry",
+       Wrap("<return><results>" + sameTrack + "</results></return>",
+            "<m id='t'>" + crowd + "<id>1</id></m>"),
+       [](const tSoapReplyC &r) { DecodeListMusicResult(r, r.Result()); }},
+      {"15 MiB of empty entries", Wrap("<return><results>" + flood + "</results></return>"),
+       [](const tSoapReplyC &r) { DecodeListMusicResult(r, r.Result()); }},
+      {"one element more than the budget",
+       IdOnlyTracks(static_cast<int>(tSoapReplyC::kMaxValues - 5) / 2 + 1),
+       [](const tSoapReplyC &r) { DecodeListMusicResult(r, r.Result()); }},
+  };
+  for (const tCaseR &c : cases) {
+    SCOPED_TRACE(c.fName);
+    try {
+      const tSoapReplyC reply(c.fBytes);
+      c.fDecode(reply);
+      ADD_FAILURE() << "the reply was decoded";
+    } catch (const EVnConnectTransport &e) {
+      EXPECT_STREQ(e.what(), "the service's reply is too large to be read");
+    }
+  }
+}
+
+TEST(SoapCodec, AReplyJustWithinTheBudgetIsDecoded) {
+  // Envelope, body, response, result and results come with the entries.
+  const int tracks = static_cast<int>(tSoapReplyC::kMaxValues - 5) / 2;
+  const tSoapReplyC reply(IdOnlyTracks(tracks));
+  const ListMusicResultType page = DecodeListMusicResult(reply, reply.Result());
+  ASSERT_EQ(page.results.size(), tracks);
+  EXPECT_EQ(page.results.front().id, 0);
+  EXPECT_EQ(page.results.back().id, tracks - 1);
 }

@@ -136,6 +136,11 @@ TEST(VnConnectRequests, FaultsAndTransportFailuresAreTold) {
        eTransport, "HTTP 503"},
       {"not XML", [](tLocalHttpServerC &s) { s.Answer(200, "<html><body>Welcome"); }, eTransport,
        "could not be read"},
+      {"too many elements",
+       [](tLocalHttpServerC &s) {
+         s.Answer(200, Reply("Login", "<return>t</return>" + QByteArray("<x/>").repeated(200000)));
+       },
+       eTransport, "too large"},
       {"redirect",
        [](tLocalHttpServerC &s) {
          // Followed, it would come back here as a second request.
