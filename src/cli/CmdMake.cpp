@@ -165,9 +165,12 @@ int RunMake(const QStringList &rArgs) {
     const bool detected = trackFiles.fMapFile.isEmpty();
     int length = 0;
     if (detected) {
-      // Detection decodes the whole track and measures it on the way.
-      length = DetectAndSaveBeatMap(music, DefaultBeatMapPath(music), tPhotoDensityR{}).fDurationMs;
-      trackFiles = FindTrackFiles(music);
+      // Detection decodes the whole track and measures it on the way. The
+      // map goes under a key of the song's content, where the lookup finds
+      // it again for this song and for no other of the same name.
+      const tDetectedMapR map = DetectAndSaveBeatMap(music, QString(), tPhotoDensityR{});
+      length = map.fDurationMs;
+      trackFiles.fMapFile = QDir::toNativeSeparators(map.fFile);
     } else {
       length = musicLength(music);
     }
