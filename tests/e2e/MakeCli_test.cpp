@@ -482,3 +482,43 @@ TEST_F(MakeCli, SongsThatShareAFileNameGetBeatMapsOfTheirOwn) {
   EXPECT_EQ(third["beat_map"].toString(), path("home/metadata/song.czm"));
   EXPECT_EQ(make("a/song.wav")["beat_map"].toString(), mapA);
 }
+
+TEST_F(MakeCli, SparseMarkersWithoutPhotoPositionsLoseNoPhotoUnsaid) {
+  copySample();
+  // Three beats 10 s apart, none a photo position: room for three photos
+  // but farther apart than the five-second spacing.
+  ASSERT_TRUE(QFile::remove(path("home/metadata/pulse.czm")));
+  ASSERT_TRUE(testphotos::WriteFile(path("home/metadata/pulse.czm"),
+                                    "<CadenzMap><Marker>0</Marker><Marker>10000</Marker>"
+                                    "<Marker>20000</Marker></CadenzMap>"));
+  const QStringList names = QDir(path("work/photos")).entryList(QDir::Files, QDir::Name);
+  const struct { int fPhotos, fPlaced; } cases[] = {{3, 3}, {5, 3}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fPhotos);
+    QStringList given;
+    for (int i = 0; i < c.fPhotos; ++i)
+      given << path("work/photos/" + names[i]);
+    const tCliRunR made = run(QStringList{"make", "--music", path("work/pulse.mp3")} + given +
+                              QStringList{"-o", path("work/sparse.cpf")});
+    ASSERT_EQ(made.fStatus, 0) << made.fErr.constData();
+    const QJsonObject summary = made.Json();
+    QStringList placed, unused;
+    for (const QJsonValue &photo : summary["photos"].toArray())
+      placed << photo.toString();
+    for (const QJsonValue &photo : summary["unused"].toArray())
+      unused << photo.toString();
+    EXPECT_TRUE(summary["dropped"].toArray().isEmpty());
+    // Every photo given is either in the project or reported left out.
+    const auto text = [](const QStringList &rPhotos) { return rPhotos.join(", ").toStdString(); };
+    EXPECT_EQ(text(placed), text(given.mid(0, c.fPlaced)));
+    EXPECT_EQ(text(unused), text(given.mid(c.fPlaced)));
+    EXPECT_EQ(made.fErr.contains("make: warning: You have added too many photos"),
+              !unused.isEmpty())
+        << made.fErr.constData();
+    // Each at a time of its own, on a beat.
+    QList<int> times;
+    for (const QJsonValue &event : projectInfo(path("work/sparse.cpf"))["events"].toArray())
+      times << event["time"].toInt();
+    EXPECT_EQ(times, (QList<int>{0, 10000, 20000}));
+  }
+}
