@@ -3,22 +3,21 @@
 #include "Commands.h"
 
 #include "media/BeatMapWriter.h"
-#include "project/ProgramFolder.h"
+#include "media/TrackFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <stdexcept>
-
-QString DefaultBeatMapPath(const QString &rMusicPath) {
-  return QDir(ProgramFolder())
-      .filePath("metadata/" + QFileInfo(rMusicPath).completeBaseName() + ".czm");
-}
 
 tDetectedMapR DetectAndSaveBeatMap(const QString &rMusicPath, const QString &rOutput,
                                    const tPhotoDensityR &rDensity) {
   if (!QFileInfo(rMusicPath).isFile())
     throw std::runtime_error(
         QString("cannot open music file \"%1\"").arg(rMusicPath).toStdString());
+  const QString target = rOutput.isEmpty() ? DetectedMapPath(rMusicPath) : rOutput;
+  if (target.isEmpty())
+    throw std::runtime_error(
+        QString("cannot read music file \"%1\"").arg(rMusicPath).toStdString());
   tBeatAnalysisR analysis;
   try {
     analysis = DetectBeats(rMusicPath,
@@ -36,7 +35,7 @@ tDetectedMapR DetectAndSaveBeatMap(const QString &rMusicPath, const QString &rOu
   markers.SetSorted(true);
   MakeBeatMarkers(analysis, photos, markers);
 
-  const QFileInfo output(rOutput);
+  const QFileInfo output(target);
   if (!QDir().mkpath(output.absolutePath()))
     throw std::runtime_error(
         QString("cannot make the folder \"%1\"").arg(output.absolutePath()).toStdString());

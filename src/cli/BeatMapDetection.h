@@ -14,11 +14,9 @@ struct tDetectedMapR {
   int fDurationMs = 0;
 };
 
-// The default place of a music file's beat map: the metadata folder of the
-// program's folder, under the music file's name with ".czm".
-QString DefaultBeatMapPath(const QString &rMusicPath);
 // Detects, places photo positions at rDensity and writes rOutput (its folder
-// is made when missing). Progress goes to stderr. Throws
+// is made when missing); an empty rOutput is the place where the track-files
+// lookup finds a detected map (DetectedMapPath). Progress goes to stderr. Throws
 // std::runtime_error with the message to show; nothing is written then.
 tDetectedMapR DetectAndSaveBeatMap(const QString &rMusicPath, const QString &rOutput,
                                    const tPhotoDensityR &rDensity);

@@ -19,7 +19,8 @@ void PrintHelp() {
               "Finds the beats of a music file and writes a beat map (.czm): every beat as a\n"
               "marker, and photo positions (type 1) on strong beats, never closer than 1.5 s.\n"
               "  -o         where to write (default: the program's metadata folder under the\n"
-              "             music file's name, where the editor looks for it)\n"
+              "             music file's name and a key of its content, where the editor\n"
+              "             looks for it)\n"
               "  --density  beat, bar, 2bars, or SECONDSs: the beat closest to every SECONDS\n"
               "             seconds, bar starts preferred (default 4s)\n"
               "Prints {\"file\", \"bpm\", \"beats\", \"photo_markers\"}.\n");
@@ -61,8 +62,7 @@ int RunBeatmapDetect(const QStringList &rArgs) {
   // FFmpeg's own lines would break the one-line errors.
   ShowDecoderMessages(false);
   try {
-    const tDetectedMapR map =
-        DetectAndSaveBeatMap(music, output.isEmpty() ? DefaultBeatMapPath(music) : output, density);
+    const tDetectedMapR map = DetectAndSaveBeatMap(music, output, density);
     PrintJsonLine(QJsonObject{{"file", map.fFile},
                               {"bpm", std::round(map.fBpm * 10.0) / 10.0},
                               {"beats", map.fBeats},

@@ -165,9 +165,12 @@ int RunMake(const QStringList &rArgs) {
     const bool detected = trackFiles.fMapFile.isEmpty();
     int length = 0;
     if (detected) {
-      // Detection decodes the whole track and measures it on the way.
-      length = DetectAndSaveBeatMap(music, DefaultBeatMapPath(music), tPhotoDensityR{}).fDurationMs;
-      trackFiles = FindTrackFiles(music);
+      // Detection decodes the whole track and measures it on the way. The
+      // map goes under a key of the song's content, where the lookup finds
+      // it again for this song and for no other of the same name.
+      const tDetectedMapR map = DetectAndSaveBeatMap(music, QString(), tPhotoDensityR{});
+      length = map.fDurationMs;
+      trackFiles.fMapFile = QDir::toNativeSeparators(map.fFile);
     } else {
       length = musicLength(music);
     }
@@ -199,16 +202,12 @@ int RunMake(const QStringList &rArgs) {
 
     tDistributionMgrC distribution(project, nullptr, markers, length);
     distribution.Redistribute();
-    QStringList unused;
     distribution.BeginUpdate();
-    for (const QString &photo : photos) {
-      if (!unused.isEmpty() || !distribution.AddPhoto(photo)) {
-        if (unused.isEmpty())
-          PrintWarning("make", "You have added too many photos for this slide show. Some "
-                               "photos will not be used");
-        unused << photo;
-      }
-    }
+    // Once the map is full the rest are refused; they are reported with
+    // any other photo the project did not keep, below.
+    for (const QString &photo : photos)
+      if (!distribution.AddPhoto(photo))
+        break;
     distribution.EndUpdate();
 
     // The defaults need each photo's size: wait for all of them.
@@ -240,8 +239,26 @@ int RunMake(const QStringList &rArgs) {
       throw std::runtime_error("none of the photos could be loaded");
 
     QStringList placed;
-    for (int i = 0; i < project.Count(); ++i)
+    QHash<QString, int> kept;
+    for (int i = 0; i < project.Count(); ++i) {
       placed << project.FileNameAt(i);
+      ++kept[placed.back()];
+    }
+    // Left out is every photo given that is neither in the project nor
+    // dropped: the ones the map had no room for, and any the project
+    // refused for meeting another photo's time. None goes missing unsaid.
+    QStringList unused;
+    for (const QString &photo : photos) {
+      if (failures.contains(photo))
+        continue;
+      if (int &count = kept[photo]; count > 0)
+        --count;
+      else
+        unused << photo;
+    }
+    if (!unused.isEmpty())
+      PrintWarning("make", "You have added too many photos for this slide show. Some photos "
+                           "will not be used");
     const QString folder = QFileInfo(output).absolutePath();
     project.fRelativePaths =
         std::all_of(placed.cbegin(), placed.cend(),

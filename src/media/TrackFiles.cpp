@@ -3,7 +3,9 @@
 #include "project/ProgramFolder.h"
 #include "project/Project.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -16,11 +18,22 @@ QString changeExtension(const QString &rPath, const QString &rExtension) {
 }
 
 QString existing(const QString &rPath) {
-  return QFileInfo(rPath).isFile() ? QDir::toNativeSeparators(rPath) : QString();
+  return !rPath.isEmpty() && QFileInfo(rPath).isFile() ? QDir::toNativeSeparators(rPath)
+                                                       : QString();
 }
-} // namespace
 
-tTrackFilesR FindTrackFiles(const QString &rMusicPath) {
+// 64 bits of the file's hash, as hex: enough to tell a user's songs apart.
+QString contentKey(const QString &rPath) {
+  QFile file(rPath);
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  if (!hash.addData(&file))
+    return {};
+  return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+tTrackFilesR findByName(const QString &rMusicPath) {
   tTrackFilesR found;
   const QString name = QFileInfo(QDir::fromNativeSeparators(rMusicPath)).fileName();
   const QString base = ProgramFolder() + "/metadata/" + name;
@@ -36,6 +49,24 @@ tTrackFilesR FindTrackFiles(const QString &rMusicPath) {
   if (const QString map = existing(shortened + ".czm"); !map.isEmpty())
     found.fMapFile = map;
   found.fLyricsFile = existing(shortened + ".kml");
+  return found;
+}
+} // namespace
+
+QString DetectedMapPath(const QString &rMusicPath) {
+  const QString music = QDir::fromNativeSeparators(rMusicPath);
+  const QString key = contentKey(music);
+  if (key.isEmpty())
+    return {};
+  return ProgramFolder() + "/metadata/" + QFileInfo(music).completeBaseName() + "-" + key + ".czm";
+}
+
+tTrackFilesR FindTrackFiles(const QString &rMusicPath) {
+  tTrackFilesR found = findByName(rMusicPath);
+  // The map detected for this very file: a library map of the same name
+  // may belong to another song.
+  if (const QString detected = existing(DetectedMapPath(rMusicPath)); !detected.isEmpty())
+    found.fMapFile = detected;
   return found;
 }
 

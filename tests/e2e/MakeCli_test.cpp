@@ -16,7 +16,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 const QString cSampleFolder = VANTOREL_SOURCE_DIR "/resources/sample";
@@ -172,9 +174,11 @@ TEST_F(MakeCli, ASongWithoutABeatMapGetsADetectedOne) {
   ASSERT_EQ(made.fStatus, 0) << made.fErr.constData();
   const QJsonObject summary = made.Json();
   EXPECT_TRUE(summary["beat_map_detected"].toBool());
-  // Saved where the editor's lookup finds it, and found by it.
-  const QString map = path("home/metadata/own song.czm");
-  EXPECT_EQ(summary["beat_map"].toString(), map);
+  // Saved in the metadata folder under the song's name and a key of its
+  // content, and found there by the editor's lookup.
+  const QString map = summary["beat_map"].toString();
+  EXPECT_EQ(QFileInfo(map).absolutePath(), QFileInfo(path("home/metadata")).absoluteFilePath());
+  EXPECT_TRUE(QFileInfo(map).fileName().startsWith("own song-")) << map.toStdString();
   const tCliRunR found = run({"track-files", path("work/own song.wav")});
   EXPECT_EQ(found.Json()["mapFile"].toString(), map);
 
@@ -339,13 +343,16 @@ TEST_F(MakeCli, BeatmapDetectWritesAMapTheEditorFinds) {
   track.fBpm = 120;
   track.fSeconds = 20;
   WriteMonoWav(path("work/song.wav"), SynthesizeClickTrack(track).fSamples, 44100);
+  // By default where the editor's lookup finds it.
+  const QString found = run({"track-files", path("work/song.wav")}).Json()["mapFile"].toString();
+  EXPECT_TRUE(found.isEmpty()) << found.toStdString();
   const struct {
     const char *fName;
     QStringList fOptions;
-    QString fFile;
+    QString fFile; // empty: the one the lookup finds afterwards
     int fPhotoGap; // ms between photo positions
   } cases[] = {
-      {"default", {}, path("home/metadata/song.czm"), 4000},
+      {"default", {}, {}, 4000},
       {"per bar", {"--density", "bar", "-o", path("work/bar.czm")}, path("work/bar.czm"), 2000},
       {"two bars", {"--density", "2bars", "-o", path("work/2.czm")}, path("work/2.czm"), 4000},
       {"per beat", {"-o", path("work/b.czm"), "--density", "beat"}, path("work/b.czm"), 1500},
@@ -357,10 +364,14 @@ TEST_F(MakeCli, BeatmapDetectWritesAMapTheEditorFinds) {
     ASSERT_EQ(detect.fStatus, 0) << detect.fErr.constData();
     const QJsonObject result = detect.Json();
     EXPECT_EQ(result.keys(), (QStringList{"beats", "bpm", "file", "photo_markers"}));
-    EXPECT_EQ(result["file"].toString(), c.fFile);
+    const QString file =
+        !c.fFile.isEmpty()
+            ? c.fFile
+            : run({"track-files", path("work/song.wav")}).Json()["mapFile"].toString();
+    EXPECT_EQ(result["file"].toString(), file);
     EXPECT_NEAR(result["bpm"].toDouble(), 120.0, 1.0);
     EXPECT_NEAR(result["beats"].toInt(), 40, 1);
-    const QMap<int, int> map = markers(c.fFile);
+    const QMap<int, int> map = markers(file);
     EXPECT_EQ(map.size(), result["beats"].toInt());
     QList<int> photos;
     for (auto marker = map.cbegin(); marker != map.cend(); ++marker)
@@ -399,6 +410,115 @@ TEST_F(MakeCli, BeatmapDetectWritesAMapTheEditorFinds) {
     EXPECT_TRUE(lines[0].startsWith("beatmap-detect: ")) << lines[0].constData();
     EXPECT_TRUE(lines[0].contains(c.fError)) << lines[0].constData();
   }
-  EXPECT_FALSE(QFileInfo::exists(path("home/metadata/noise.czm")));
-  EXPECT_FALSE(QFileInfo::exists(path("home/metadata/silence.czm")));
+  // Only the song's own map was written there.
+  EXPECT_EQ(QDir(path("home/metadata")).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(MakeCli, SongsThatShareAFileNameGetBeatMapsOfTheirOwn) {
+  // Two different songs, both called song.wav, and a third one beside a
+  // library-style map under the bare name.
+  const struct {
+    const char *fFolder;
+    double fBpm;
+  } songs[] = {{"a", 100}, {"b", 150}, {"c", 120}};
+  for (const auto &song : songs) {
+    ASSERT_TRUE(QDir().mkpath(path(QString("work/") + song.fFolder)));
+    tClickTrackR track;
+    track.fBpm = song.fBpm;
+    track.fSeconds = 16;
+    WriteMonoWav(path(QString("work/%1/song.wav").arg(song.fFolder)),
+                 SynthesizeClickTrack(track).fSamples, 44100);
+  }
+  QStringList photos;
+  for (int i = 0; i < 2; ++i) {
+    photos << path(QString("work/photos/p%1.jpg").arg(i));
+    ASSERT_TRUE(testphotos::WriteJpeg(photos.back(), 320, 240, i));
+  }
+  const auto make = [&](const QString &rSong) {
+    const tCliRunR made = run(QStringList{"make", "--music", path("work/" + rSong)} + photos +
+                              QStringList{"-o", path("work/show.cpf")});
+    EXPECT_EQ(made.fStatus, 0) << made.fErr.constData();
+    return made.Json();
+  };
+  // The median gap between beat markers of a map, in ms.
+  const auto beatGap = [&](const QString &rMap) {
+    const QList<int> times = markers(rMap).keys();
+    QList<int> gaps;
+    for (int i = 1; i < times.size(); ++i)
+      gaps << times[i] - times[i - 1];
+    std::sort(gaps.begin(), gaps.end());
+    return gaps.isEmpty() ? 0 : gaps[gaps.size() / 2];
+  };
+
+  const QJsonObject first = make("a/song.wav");
+  const QJsonObject second = make("b/song.wav");
+  ASSERT_TRUE(first["beat_map_detected"].toBool());
+  // The second song is not given the first one's map.
+  ASSERT_TRUE(second["beat_map_detected"].toBool());
+  const QString mapA = first["beat_map"].toString(), mapB = second["beat_map"].toString();
+  EXPECT_NE(mapA, mapB);
+  EXPECT_NEAR(beatGap(mapA), 600, 30);
+  EXPECT_NEAR(beatGap(mapB), 400, 30);
+  // Each is found again for its own song, by make and by the editor's
+  // lookup.
+  const std::pair<QString, QString> detected[] = {{"a/song.wav", mapA}, {"b/song.wav", mapB}};
+  for (const auto &[song, map] : detected) {
+    SCOPED_TRACE(song.toStdString());
+    const QJsonObject again = make(song);
+    EXPECT_FALSE(again["beat_map_detected"].toBool());
+    EXPECT_EQ(again["beat_map"].toString(), map);
+    EXPECT_EQ(run({"track-files", path("work/" + song)}).Json()["mapFile"].toString(), map);
+  }
+
+  // A map under the bare name, as library tracks come with, is still found
+  // for a song that has none detected; a detected map still comes first.
+  QByteArray library = "<CadenzMap>";
+  for (int t = 0; t < 16000; t += 1000)
+    library += "<Marker type=\"1\">" + QByteArray::number(t) + "</Marker>";
+  library += "</CadenzMap>";
+  ASSERT_TRUE(testphotos::WriteFile(path("home/metadata/song.czm"), library));
+  const QJsonObject third = make("c/song.wav");
+  EXPECT_FALSE(third["beat_map_detected"].toBool());
+  EXPECT_EQ(third["beat_map"].toString(), path("home/metadata/song.czm"));
+  EXPECT_EQ(make("a/song.wav")["beat_map"].toString(), mapA);
+}
+
+TEST_F(MakeCli, SparseMarkersWithoutPhotoPositionsLoseNoPhotoUnsaid) {
+  copySample();
+  // Three beats 10 s apart, none a photo position: room for three photos
+  // but farther apart than the five-second spacing.
+  ASSERT_TRUE(QFile::remove(path("home/metadata/pulse.czm")));
+  ASSERT_TRUE(testphotos::WriteFile(path("home/metadata/pulse.czm"),
+                                    "<CadenzMap><Marker>0</Marker><Marker>10000</Marker>"
+                                    "<Marker>20000</Marker></CadenzMap>"));
+  const QStringList names = QDir(path("work/photos")).entryList(QDir::Files, QDir::Name);
+  const struct { int fPhotos, fPlaced; } cases[] = {{3, 3}, {5, 3}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fPhotos);
+    QStringList given;
+    for (int i = 0; i < c.fPhotos; ++i)
+      given << path("work/photos/" + names[i]);
+    const tCliRunR made = run(QStringList{"make", "--music", path("work/pulse.mp3")} + given +
+                              QStringList{"-o", path("work/sparse.cpf")});
+    ASSERT_EQ(made.fStatus, 0) << made.fErr.constData();
+    const QJsonObject summary = made.Json();
+    QStringList placed, unused;
+    for (const QJsonValue &photo : summary["photos"].toArray())
+      placed << photo.toString();
+    for (const QJsonValue &photo : summary["unused"].toArray())
+      unused << photo.toString();
+    EXPECT_TRUE(summary["dropped"].toArray().isEmpty());
+    // Every photo given is either in the project or reported left out.
+    const auto text = [](const QStringList &rPhotos) { return rPhotos.join(", ").toStdString(); };
+    EXPECT_EQ(text(placed), text(given.mid(0, c.fPlaced)));
+    EXPECT_EQ(text(unused), text(given.mid(c.fPlaced)));
+    EXPECT_EQ(made.fErr.contains("make: warning: You have added too many photos"),
+              !unused.isEmpty())
+        << made.fErr.constData();
+    // Each at a time of its own, on a beat.
+    QList<int> times;
+    for (const QJsonValue &event : projectInfo(path("work/sparse.cpf"))["events"].toArray())
+      times << event["time"].toInt();
+    EXPECT_EQ(times, (QList<int>{0, 10000, 20000}));
+  }
 }

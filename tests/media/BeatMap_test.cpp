@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -152,4 +154,52 @@ TEST(TrackFiles, LooksInTheMetadataFolderWithTheVariantSuffixRule) {
     EXPECT_EQ(found.fMapFile, expected(c.fMap)) << c.fMusic.toStdString();
     EXPECT_EQ(found.fLyricsFile, expected(c.fLyrics)) << c.fMusic.toStdString();
   }
+}
+
+TEST(TrackFiles, DetectedMapsAreKeyedByTheMusicsContentAndComeBeforeMapsByName) {
+  tTempHomeC home;
+  for (const char *folder : {"metadata", "a", "b", "c"})
+    ASSERT_TRUE(QDir(home.Path()).mkpath(folder));
+  // Two songs of one name, and a copy of the first in a third folder.
+  const QString a = home.File("a/song12A.mp3"), b = home.File("b/song12A.mp3"),
+                copy = home.File("c/song12A.mp3");
+  WriteFile(a, NoiseBytes(300000, 1));
+  WriteFile(b, NoiseBytes(300000, 2));
+  WriteFile(copy, NoiseBytes(300000, 1));
+  const QString mapA = DetectedMapPath(a);
+  EXPECT_TRUE(QRegularExpression("^song12A-[0-9a-f]{16}\\.czm$")
+                  .match(QFileInfo(mapA).fileName())
+                  .hasMatch())
+      << mapA.toStdString();
+  EXPECT_EQ(QFileInfo(mapA).absolutePath(), QFileInfo(home.File("metadata")).absoluteFilePath());
+  EXPECT_NE(DetectedMapPath(b), mapA);
+  EXPECT_EQ(DetectedMapPath(copy), mapA);
+  EXPECT_EQ(DetectedMapPath(QDir::toNativeSeparators(a)), mapA);
+  EXPECT_TRUE(DetectedMapPath(home.File("a/none.mp3")).isEmpty());
+
+  // The library's map and lyrics by name (through the variant rule).
+  WriteFile(home.File("metadata/song12.czm"), "<CadenzMap/>");
+  WriteFile(home.File("metadata/song12.kml"), "<karaoke/>");
+  const auto native = [&](const QString &rName) {
+    return QDir::toNativeSeparators(home.File("metadata/" + rName));
+  };
+  EXPECT_EQ(FindTrackFiles(a).fMapFile, native("song12.czm"));
+
+  // A map detected for the first song is its own and its copy's; the
+  // other song of that name keeps the library's. Lyrics stay by name.
+  WriteFile(mapA, "<CadenzMap/>");
+  const struct {
+    QString fMusic, fMap;
+  } cases[] = {{a, QDir::toNativeSeparators(mapA)},
+               {copy, QDir::toNativeSeparators(mapA)},
+               {b, native("song12.czm")}};
+  for (const auto &c : cases) {
+    const tTrackFilesR found = FindTrackFiles(c.fMusic);
+    EXPECT_EQ(found.fMapFile, c.fMap) << c.fMusic.toStdString();
+    EXPECT_EQ(found.fLyricsFile, native("song12.kml")) << c.fMusic.toStdString();
+  }
+  // Changed in place, the song is no longer given the map of its old
+  // content.
+  WriteFile(a, NoiseBytes(300000, 3));
+  EXPECT_EQ(FindTrackFiles(a).fMapFile, native("song12.czm"));
 }

@@ -156,6 +156,38 @@ TEST_F(DistributionTest, MarkersTooSparseToPassTheLastPhotoStopAtTheTracksEnd) {
   EXPECT_EQ(fProject.fStop, 60000);
 }
 
+TEST_F(DistributionTest, GapsWiderThanTheSpacingNeverPutTwoPhotosOnOneMarker) {
+  // The project keeps one photo per time: two photos snapped to one marker
+  // would lose one of them.
+  const struct {
+    const char *fName;
+    std::vector<int> fMarkers;
+    int fPhotos;
+    std::vector<int> fTimes;
+    int fStop;
+  } cases[] = {
+      {"a marker every 20 s", {0, 20000, 40000}, 3, {0, 20000, 40000}, 60000},
+      {"a gap in the middle",
+       {0, 5000, 20000, 21000, 22000, 30000},
+       5,
+       {0, 5000, 20000, 21000, 22000},
+       60000},
+      // The markers run out before the photos: spread over all of them.
+      {"all markers at the start", {0, 100, 200, 300, 400}, 5, {0, 100, 200, 300, 400}, 60000},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fName);
+    fProject.Clear();
+    fMarkers.Clear();
+    for (const int time : c.fMarkers)
+      fMarkers.Add(time, 0);
+    manager(60000);
+    addPhotos(c.fPhotos);
+    EXPECT_EQ(times(), c.fTimes);
+    EXPECT_EQ(fProject.fStop, c.fStop);
+  }
+}
+
 TEST_F(DistributionTest, MusicWithoutMarkersTakesNoPhoto) {
   tDistributionMgrC &distribution = manager(60000);
   EXPECT_EQ(distribution.MaxPhotos(), 0);

@@ -151,24 +151,9 @@ void tDistributionMgrC::distribute() {
       setTime(i, fPhotoMarkers.Keys(qMin(i, fPhotoMarkers.Count() - 1)));
     fProject.fStop = count < fPhotoMarkers.Count() ? fPhotoMarkers.Keys(count) : fEndTime;
     fProject.fStart = fPhotoMarkers.Keys(0);
-  } else if (qint64(count) * cPhotoSpacing < fEndTime) {
-    const int markers = fMarkers.Count();
-    setTime(0, 0);
-    int c = 1;
-    const auto advance = [&](qint64 rLimit) {
-      while (c + 1 < markers - 1 && markerTime(c + 1) <= rLimit)
-        ++c;
-    };
-    for (int b = 1; b < count; ++b) {
-      advance(qint64(b) * cPhotoSpacing);
-      setTime(b, markerTime(c));
-    }
-    advance(qint64(count) * cPhotoSpacing);
-    // With markers too sparse to move past the last photo, stopping on its
-    // own time would leave it unseen: the track's end closes it instead.
-    const int last = fPhotos.Values(count - 1)->fTime;
-    fProject.fStop = markerTime(c) > last ? markerTime(c) : fEndTime;
-  } else {
+  } else if (qint64(count) * cPhotoSpacing >= fEndTime || !spaceOverMarkers()) {
+    // Spread over every marker: no more photos than markers are taken, so
+    // each lands on a marker of its own.
     const double step = double(fMarkers.Count()) / count;
     // nearbyint rounds halves to even in the default rounding mode.
     for (int d = 0; d < count; ++d)
@@ -188,6 +173,36 @@ void tDistributionMgrC::distribute() {
   fProject.InsertEvents(std::move(events));
   fProject.Changed();
   fTaken = false;
+}
+
+bool tDistributionMgrC::spaceOverMarkers() {
+  const int count = fPhotos.Count();
+  const int markers = fMarkers.Count();
+  std::vector<int> times(count);
+  times[0] = 0;
+  int c = 1;
+  const auto advance = [&](qint64 rLimit) {
+    while (c + 1 < markers - 1 && markerTime(c + 1) <= rLimit)
+      ++c;
+  };
+  for (int b = 1; b < count; ++b) {
+    advance(qint64(b) * cPhotoSpacing);
+    // Across a gap of more than the spacing the marker found is the one
+    // the photo before took, and the project keeps one photo per time: the
+    // next marker takes this photo.
+    while (c < markers && markerTime(c) <= times[b - 1])
+      ++c;
+    if (c >= markers)
+      return false;
+    times[b] = markerTime(c);
+  }
+  advance(qint64(count) * cPhotoSpacing);
+  for (int b = 0; b < count; ++b)
+    fPhotos.Values(b)->fTime = times[b];
+  // With markers too sparse to move past the last photo, stopping on its
+  // own time would leave it unseen: the track's end closes it instead.
+  fProject.fStop = markerTime(c) > times[count - 1] ? markerTime(c) : fEndTime;
+  return true;
 }
 
 void tDistributionMgrC::ApplyDefaults() {

@@ -65,6 +65,10 @@ private:
   void take();
   void update();
   void distribute();
+  // The photos five seconds apart, each on the marker at or before its
+  // time, or on the next free one; false, with nothing set, when the
+  // markers run out before the photos do.
+  bool spaceOverMarkers();
   bool addAt(int rIndex, const QString &rPath);
   int markerTime(int rIndex) const;
   void projectRepaint();
