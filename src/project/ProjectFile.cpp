@@ -1,5 +1,5 @@
 // The project file: written line by line as tab-indented ISO-8859-1 text
-// with CR LF line ends, read back with Qt's DOM parser.
+// with CR LF line ends, read back into a DOM document.
 
 #include "Project.h"
 #include "XmlText.h"
@@ -27,10 +27,11 @@ bool ReadFlag(const QDomElement &rElement) {
   return XmlParseInt(rElement.text(), value) && (value & 0xFF) != 0;
 }
 
-// A stored path, trimmed and resolved against the project file's folder.
-// An empty text means no file and stays empty.
+// A stored path, trimmed (unless its blanks are marked as its own) and
+// resolved against the project file's folder. An empty text means no file
+// and stays empty.
 QString ReadPath(const QDomElement &rElement, const QString &rFolder) {
-  const QString text = XmlTrim(rElement.text());
+  const QString text = XmlElementText(rElement);
   return text.isEmpty() ? text : NativeMakeAbsolute(rFolder, text);
 }
 
@@ -192,7 +193,8 @@ QByteArray tProjectC::writeBytes(bool rRelative, const QString &rFolder) const {
     std::lock_guard guard(fLock);
     for (int i = 0; i < fEvents.Count(); ++i) {
       const tEventC *event = fEvents.Values(i);
-      w.Line(2, QStringLiteral("<Event type=\"photo\">"));
+      w.Line(2, event->fKind == tEventKindE::eVideo ? QStringLiteral("<Event type=\"video\">")
+                                                    : QStringLiteral("<Event type=\"photo\">"));
       w.Element(3, QStringLiteral("Time"), fEvents.Keys(i));
       w.Element(3, QStringLiteral("Rotate"), event->fRotate);
       w.Path(3, QStringLiteral("File"), event->fFileName);
@@ -247,13 +249,9 @@ void tProjectC::LoadFromFile(const QString &rPath) {
 }
 
 void tProjectC::LoadFromBytes(const QByteArray &rBytes, const QString &rFolder) {
-  if (const QString nesting = XmlNestingError(rBytes); !nesting.isEmpty())
-    Fail(nesting);
   QDomDocument document;
-  QString error;
-  int line = 0, column = 0;
-  if (!document.setContent(rBytes, &error, &line, &column))
-    Fail(QStringLiteral("%1 (line %2, column %3)").arg(error).arg(line).arg(column));
+  if (const QString error = XmlParseDocument(rBytes, document); !error.isEmpty())
+    Fail(error);
 
   const QDomElement root = document.documentElement();
   if (root.tagName() != QLatin1String("CorvestaProject"))

@@ -19,9 +19,17 @@ void XmlAppendLine(QString &rOut, int rDepth, const QString &rLine) {
 }
 
 void XmlAppendElement(QString &rOut, int rDepth, const QString &rName, const QString &rValue) {
+  const QString value = XmlCarriable(rValue);
+  QString text = XmlEscape(value);
+  text.replace(QLatin1Char('\r'), QLatin1String("&#13;"));
+  text.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
+  // Only where the blanks would be trimmed away, so that every other value
+  // is written as before and other programs see the same file.
+  const bool preserve = XmlTrim(value).size() != value.size();
   XmlAppendLine(rOut, rDepth,
-                QLatin1Char('<') + rName + QLatin1Char('>') + XmlEscape(rValue) +
-                    QLatin1String("</") + rName + QLatin1Char('>'));
+                QLatin1Char('<') + rName +
+                    (preserve ? QLatin1String(" xml:space=\"preserve\">") : QLatin1String(">")) +
+                    text + QLatin1String("</") + rName + QLatin1Char('>'));
 }
 
 void XmlAppendElement(QString &rOut, int rDepth, const QString &rName, int rValue) {
@@ -87,7 +95,57 @@ int XmlElementInt(const QDomElement &rElement, int rDefault) {
 }
 
 QString XmlElementText(const QDomElement &rElement) {
+  // Only the element's own attribute counts: the files put it on the value
+  // elements themselves.
+  if (rElement.attribute(QStringLiteral("xml:space")) == QLatin1String("preserve"))
+    return rElement.text();
   return XmlTrim(rElement.text());
+}
+
+QString XmlParseDocument(const QByteArray &rBytes, QDomDocument &rDocument) {
+  rDocument = QDomDocument();
+  QXmlStreamReader reader(rBytes);
+  reader.setNamespaceProcessing(false);
+  QDomNode current; // the open element; null at the document's own level
+  int depth = 0;
+  while (!reader.atEnd()) {
+    switch (reader.readNext()) {
+    case QXmlStreamReader::StartElement: {
+      if (++depth > cXmlMaxDepth) {
+        rDocument = QDomDocument();
+        return QStringLiteral("the document is nested more than %1 levels deep").arg(cXmlMaxDepth);
+      }
+      QDomElement element = rDocument.createElement(reader.qualifiedName().toString());
+      for (const QXmlStreamAttribute &attribute : reader.attributes())
+        element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+      current = depth == 1 ? rDocument.appendChild(element) : current.appendChild(element);
+      break;
+    }
+    case QXmlStreamReader::EndElement:
+      current = --depth == 0 ? QDomNode() : current.parentNode();
+      break;
+    case QXmlStreamReader::Characters:
+    case QXmlStreamReader::EntityReference:
+      // Text outside the root element can only be blanks; the document
+      // node takes no text.
+      if (depth > 0)
+        current.appendChild(reader.isCDATA()
+                                ? QDomNode(rDocument.createCDATASection(reader.text().toString()))
+                                : QDomNode(rDocument.createTextNode(reader.text().toString())));
+      break;
+    default: // comments, processing instructions, the document type: not read
+      break;
+    }
+  }
+  if (reader.hasError()) {
+    const QString message = QStringLiteral("%1 (line %2, column %3)")
+                                .arg(reader.errorString())
+                                .arg(reader.lineNumber())
+                                .arg(reader.columnNumber());
+    rDocument = QDomDocument();
+    return message;
+  }
+  return {};
 }
 
 namespace {
@@ -103,6 +161,25 @@ bool AllowedInXml(char32_t c) {
   return c <= 0x10FFFF;
 }
 } // namespace
+
+QString XmlCarriable(const QString &rText) {
+  QString out;
+  out.reserve(rText.size());
+  const qsizetype n = rText.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = rText.at(i);
+    if (c.isHighSurrogate() && i + 1 < n && rText.at(i + 1).isLowSurrogate()) {
+      if (AllowedInXml(QChar::surrogateToUcs4(c, rText.at(i + 1)))) {
+        out += c;
+        out += rText.at(i + 1);
+      }
+      ++i;
+    } else if (AllowedInXml(c.unicode())) {
+      out += c;
+    }
+  }
+  return out;
+}
 
 QByteArray XmlEncodeLatin1(const QString &rText) {
   QByteArray out;

@@ -15,7 +15,12 @@ QString XmlEscape(const QString &rText);
 // Appends rDepth tabs, rLine and CR LF.
 void XmlAppendLine(QString &rOut, int rDepth, const QString &rLine);
 
-// Appends "<Name>value</Name>" on its own line; the value is escaped.
+// Appends "<Name>value</Name>" on its own line, written so that
+// XmlElementText gives the value back exactly: escaped, characters XML
+// cannot carry left out, line breaks as character references (a parser
+// turns a raw CR into a LF, and the element stays on its line), and, when
+// the value starts or ends with a blank, tab or line break, the attribute
+// xml:space="preserve" that keeps the reader from trimming it.
 void XmlAppendElement(QString &rOut, int rDepth, const QString &rName, const QString &rValue);
 void XmlAppendElement(QString &rOut, int rDepth, const QString &rName, int rValue);
 
@@ -35,8 +40,21 @@ QString XmlTrim(const QString &rText);
 int XmlToInt(const QString &rText, int rDefault);
 bool XmlParseInt(const QString &rText, int &rValue);
 int XmlElementInt(const QDomElement &rElement, int rDefault);
-// The element's whole text content, trimmed.
+// The element's whole text content, trimmed unless the element carries
+// xml:space="preserve" (as XmlAppendElement writes it for a value with
+// blanks at its ends). Files from elsewhere pad values and are trimmed.
 QString XmlElementText(const QDomElement &rElement);
+
+// rBytes parsed into rDocument with every text node kept, also one of
+// blanks only, which the DOM parser drops (and with it a value of blanks).
+// Entity and character references are replaced by their text; namespaces
+// are not processed. Nesting deeper than cXmlMaxDepth is refused. Returns
+// the error message, empty when the document was read.
+QString XmlParseDocument(const QByteArray &rBytes, QDomDocument &rDocument);
+
+// rText without the characters XML 1.0 cannot carry in any form (most
+// control characters, unpaired surrogate halves, U+FFFE and U+FFFF).
+QString XmlCarriable(const QString &rText);
 
 // The whole document as ISO-8859-1 bytes: every character Latin-1 cannot
 // hold becomes a numeric character reference "&#NNNN;" so that no name or

@@ -175,7 +175,6 @@ TEST_F(ProjectCli, ResaveWritesThroughTheProjectCode) {
       .replace("Photos\\missing.jpg", "Photos/missing.jpg")
       .replace("Photos\\s.jpg", "Photos/s.jpg")
       .replace("..\\elsewhere.jpg", "../elsewhere.jpg")
-      .replace("<Event type=\"video\">", "<Event type=\"photo\">")
       .replace("<UploadprivateFlag>TRUE", "<UploadprivateFlag>0")
       .replace("ALPHA_DISSOLVE", "alpha_dissolve");
   EXPECT_EQ(f.readAll(), expected);

@@ -3,6 +3,7 @@
 // that fail without harming the old file, and malformed input.
 
 #include "ProgramHome.h"
+#include "ProjectModel.h"
 #include "project/Project.h"
 #include "project/paths/NativePaths.h"
 #include "render/kinds/AlphaTransition.h"
@@ -27,6 +28,9 @@
 #include <sys/resource.h>
 #include <vector>
 
+using testproject::Model;
+using testproject::Show;
+
 namespace {
 void WriteBytes(const QString &rPath, const QByteArray &rBytes) {
   QDir().mkpath(QFileInfo(rPath).absolutePath());
@@ -44,45 +48,6 @@ QString Fixture(const char *rName) {
 void MaybeUpdateGolden(const char *rName, const QByteArray &rBytes) {
   if (!qEnvironmentVariableIsEmpty("VANTOREL_UPDATE_GOLDEN"))
     WriteBytes(Fixture(rName), rBytes);
-}
-
-QJsonValue KindJson(const tKindC *rKind) {
-  return rKind ? QJsonValue(rKind->SettingsJson()) : QJsonValue();
-}
-
-// Everything the file holds, for comparing two projects.
-QJsonObject Model(const tProjectC &rProject) {
-  QJsonArray events;
-  for (int i = 0; i < rProject.Count(); ++i) {
-    const tEventC *e = rProject.EventAt(i);
-    events.append(QJsonObject{{"time", e->fTime},
-                              {"kind", int(e->fKind)},
-                              {"rotate", e->fRotate},
-                              {"file", e->fFileName},
-                              {"effect", KindJson(e->Effect())},
-                              {"transition", KindJson(e->Transition())},
-                              {"overlay", KindJson(e->Overlay())}});
-  }
-  return QJsonObject{{"musicId", rProject.fMusicID},
-                     {"musicFile", rProject.fMusicFile},
-                     {"mapFile", rProject.fMapFile},
-                     {"lyricsFile", rProject.fLyricsFile},
-                     {"start", rProject.fStart},
-                     {"stop", rProject.fStop},
-                     {"fadeIn", rProject.fFadeIn},
-                     {"fadeOut", rProject.fFadeOut},
-                     {"description", rProject.fUploadDescription},
-                     {"category", rProject.fUploadCategory},
-                     {"uploadMusicId", rProject.fUploadMusicID},
-                     {"private", rProject.fUploadPrivate},
-                     {"tags", rProject.fUploadTags},
-                     {"title", rProject.fUploadTitle},
-                     {"vidId", rProject.fUploadVidID},
-                     {"events", events}};
-}
-
-std::string Show(const QJsonObject &rModel) {
-  return QJsonDocument(rModel).toJson(QJsonDocument::Indented).toStdString();
 }
 
 tEventC *NewEvent(const QString &rFile, int rRotate = 0) {
@@ -332,11 +297,11 @@ TEST_F(ProjectFileTest, ReadingRules) {
   EXPECT_EQ(third->Transition()->TypeName(), "Shape_transition");
   EXPECT_EQ(static_cast<const tShapeTransitionC *>(third->Transition())->fShape, 2);
 
-  // A video event is written back as a photo.
+  // A video event is written back as a video event.
   project.SaveToFile(Path("out.cpf"));
   const QByteArray out = testfiles::ReadBytes(Path("out.cpf"));
-  EXPECT_EQ(out.count("<Event type=\"photo\">"), 2);
-  EXPECT_FALSE(out.contains("video"));
+  EXPECT_EQ(out.count("<Event type=\"video\">"), 1);
+  EXPECT_EQ(out.count("<Event type=\"photo\">"), 1);
 }
 
 // The events of a file are added in one pass; the result is what adding them

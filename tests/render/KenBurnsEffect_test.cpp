@@ -233,6 +233,15 @@ TEST(KenBurnsXml, FormatsZoomsIn23Characters) {
     EXPECT_EQ(text, QString::fromLatin1(c.text));
     EXPECT_EQ(text.size(), 23);
   }
+  // A double that fifteen digits do not name gets seventeen.
+  const Case exact[] = {{0.1 + 0.2, " 3.0000000000000004E-0001"},
+                        {1.0 / 3.0, " 3.3333333333333331E-0001"},
+                        {-1.7976931348623157e308, "-1.7976931348623157E+0308"}};
+  for (const Case &c : exact) {
+    const QString text = tKenBurnsEffectC::FormatZoom(c.value);
+    EXPECT_EQ(text, QString::fromLatin1(c.text));
+    EXPECT_EQ(text.toDouble(), c.value);
+  }
 }
 
 TEST(KenBurnsXml, WritesExactLinesAndTheDescriptorOnlyForRandom) {
@@ -258,14 +267,27 @@ TEST(KenBurnsXml, WritesExactLinesAndTheDescriptorOnlyForRandom) {
                  "\t\t\t\t</Descriptor>\r\n"
                  "\t\t\t</Effect>\r\n");
 
-  effect.fRandom = false; // a descriptor that is not random is rebuilt, not stored
+  // A movement built from the settings is built again, not stored.
+  const QString plain = "\t\t\t<Effect type=\"ken_burns\">\r\n"
+                        "\t\t\t\t<Direction>6</Direction>\r\n"
+                        "\t\t\t\t<Zoom>1</Zoom>\r\n"
+                        "\t\t\t\t<Random>0</Random>\r\n"
+                        "\t\t\t</Effect>\r\n";
+  effect.SetRandom(false);
+  effect.Prepare(QSize(1024, 683), 640, 480);
+  ASSERT_TRUE(effect.Descriptor());
   out.clear();
   effect.WriteXml(out);
-  EXPECT_EQ(out, "\t\t\t<Effect type=\"ken_burns\">\r\n"
-                 "\t\t\t\t<Direction>6</Direction>\r\n"
-                 "\t\t\t\t<Zoom>1</Zoom>\r\n"
-                 "\t\t\t\t<Random>0</Random>\r\n"
-                 "\t\t\t</Effect>\r\n");
+  EXPECT_EQ(out, plain);
+
+  // One given from outside (a file) is used for any setting, and so stored
+  // whatever the random flag says.
+  effect.SetDescriptor(
+      std::make_shared<const tDescriptorC>(tDescriptorC{512, 341, 0.65, 500, 300, 0.99}));
+  out.clear();
+  effect.WriteXml(out);
+  EXPECT_TRUE(out.contains("\t\t\t\t<Random>0</Random>\r\n\t\t\t\t<Descriptor>\r\n"))
+      << out.toStdString();
 }
 
 TEST(KenBurnsXml, RandomMovementRoundTripsAndReplays) {

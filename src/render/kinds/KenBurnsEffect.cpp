@@ -88,10 +88,18 @@ int RandomCentre(int rSide, double rScale) {
   return centre;
 }
 
-double ParseZoom(const QDomElement &rElement) {
+double ParseZoom(const QString &rText) {
   bool ok = false;
-  const double value = XmlElementText(rElement).toDouble(&ok);
+  const double value = XmlTrim(rText).toDouble(&ok);
   return ok && std::isfinite(value) ? value : 0.0;
+}
+
+// The blank in front of a positive zoom is part of the number's written
+// form, not of a text to keep, so the line is written as it stands.
+void AppendZoom(QString &rOut, int rDepth, const QString &rName, double rZoom) {
+  XmlAppendLine(rOut, rDepth,
+                QLatin1Char('<') + rName + QLatin1Char('>') + tKenBurnsEffectC::FormatZoom(rZoom) +
+                    QLatin1String("</") + rName + QLatin1Char('>'));
 }
 } // namespace
 
@@ -248,6 +256,11 @@ QString tKenBurnsEffectC::FormatZoom(double rZoom) {
     rZoom = 0.0;
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.14E", std::fabs(rZoom));
+  // Fifteen digits give back every zoom the program draws; any other double
+  // gets the seventeen that name it exactly, so that a stored movement reads
+  // back as it was.
+  if (QString::fromLatin1(buffer).toDouble() != std::fabs(rZoom))
+    std::snprintf(buffer, sizeof buffer, "%.16E", std::fabs(rZoom));
   // buffer: d.ddddddddddddddE+xx (two or three exponent digits)
   const QString text = QString::fromLatin1(buffer);
   const qsizetype e = text.indexOf(QLatin1Char('E'));
@@ -263,17 +276,18 @@ void tKenBurnsEffectC::WriteXml(QString &rOut, int rDepth) const {
   XmlAppendElement(rOut, rDepth + 1, QStringLiteral("Direction"), int(fDirection));
   XmlAppendElement(rOut, rDepth + 1, QStringLiteral("Zoom"), int(fZoom));
   XmlAppendElement(rOut, rDepth + 1, QStringLiteral("Random"), fRandom ? 1 : 0);
-  // Only a random movement is stored: the others are rebuilt from the
-  // settings, a random one must replay as it was first drawn.
-  if (fRandom && fDescriptor) {
+  // A random movement is stored, to replay as it was first drawn; the others
+  // are rebuilt from the settings. A movement that came from a file is kept
+  // for any setting, so it is written back whatever the random flag says.
+  if (fDescriptor && (fRandom || !fDescriptorPhoto.isValid())) {
     const tDescriptorC &d = *fDescriptor;
     XmlAppendLine(rOut, rDepth + 1, QStringLiteral("<Descriptor>"));
     XmlAppendElement(rOut, rDepth + 2, QStringLiteral("StartX"), d.StartX);
     XmlAppendElement(rOut, rDepth + 2, QStringLiteral("StartY"), d.StartY);
-    XmlAppendElement(rOut, rDepth + 2, QStringLiteral("StartZoom"), FormatZoom(d.StartZoom));
+    AppendZoom(rOut, rDepth + 2, QStringLiteral("StartZoom"), d.StartZoom);
     XmlAppendElement(rOut, rDepth + 2, QStringLiteral("StopX"), d.StopX);
     XmlAppendElement(rOut, rDepth + 2, QStringLiteral("StopY"), d.StopY);
-    XmlAppendElement(rOut, rDepth + 2, QStringLiteral("StopZoom"), FormatZoom(d.StopZoom));
+    AppendZoom(rOut, rDepth + 2, QStringLiteral("StopZoom"), d.StopZoom);
     XmlAppendLine(rOut, rDepth + 1, QStringLiteral("</Descriptor>"));
   }
   XmlAppendLine(rOut, rDepth, QStringLiteral("</Effect>"));
@@ -304,9 +318,9 @@ void tKenBurnsEffectC::ReadXml(const QDomElement &rElement) {
         else if (field == QLatin1String("StopY"))
           d->StopY = XmlElementInt(value, -1);
         else if (field == QLatin1String("StartZoom"))
-          d->StartZoom = ParseZoom(value);
+          d->StartZoom = ParseZoom(value.text());
         else if (field == QLatin1String("StopZoom"))
-          d->StopZoom = ParseZoom(value);
+          d->StopZoom = ParseZoom(value.text());
       }
       SetDescriptor(std::move(d));
     }

@@ -110,7 +110,8 @@ public:
                                  const QImage &rPhoto, bool rFast) const override;
 
   // A zoom written as in the project file: 23 characters, 15 significant
-  // digits, four exponent digits (" 6.50000000000000E-0001").
+  // digits, four exponent digits (" 6.50000000000000E-0001"); 17 digits
+  // (25 characters) for a double that 15 digits do not give back exactly.
   static QString FormatZoom(double rZoom);
 
 private:
