@@ -450,7 +450,7 @@ TEST_F(KindFrames, FramesOfAPhotoTheProjectDroppedChangeNothing) {
   auto *text = qobject_cast<TTextDialog *>(frames[3].get());
   ASSERT_TRUE(kenBurns && shape && spin && text);
   event = nullptr;
-  ASSERT_TRUE(testapp::WaitUntil([&] { return damaged.Get() == nullptr; }));
+  ASSERT_TRUE(testapp::WaitUntil([&] { return !fProject.FindEvent(damaged.fId); }));
   ASSERT_EQ(fProject.SnapshotBytes(), before);
 
   // Counts the user's input that reached the frames, so that the clicks are

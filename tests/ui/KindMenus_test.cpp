@@ -690,7 +690,7 @@ TEST_F(KindMenus, ItemsOfAPhotoTheProjectDroppedDoNothing) {
   ui::BuildKindChoiceMenu(tKindFamilyE::eTransition, damaged, &transitions);
   ui::BuildKindChoiceMenu(tKindFamilyE::eOverlay, damaged, &texts);
   ASSERT_TRUE(Item(&photo, {"Effects", "Crop, Zoom and Pan"})->isChecked());
-  ASSERT_TRUE(testapp::WaitUntil([&] { return damaged.Get() == nullptr; }));
+  ASSERT_TRUE(testapp::WaitUntil([&] { return !fProject.FindEvent(damaged.fId); }));
   ASSERT_EQ(fProject.SnapshotBytes(), before);
 
   fChanges = 0;
@@ -768,7 +768,7 @@ TEST_F(KindMenus, APromptWhosePhotoIsDroppedWritesNothing) {
     EXPECT_TRUE(openAtDrop);
     EXPECT_FALSE(stuck);
     EXPECT_FALSE(prompt.isVisible());
-    EXPECT_EQ(damaged.Get(), nullptr);
+    EXPECT_EQ(fProject.FindEvent(damaged.fId), nullptr);
     EXPECT_EQ(fChanges, 0);
     EXPECT_EQ(fProject.SnapshotBytes(), before);
   }
