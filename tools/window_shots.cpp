@@ -111,7 +111,7 @@ void LoadPhotos(tPhotosR &rPhotos, const QDir &rSample) {
 void ShootFrame(tEventC *rEvent, const tKindC *rKind, const QString &rName) {
   QWidget host;
   host.setWindowTitle(rName);
-  QWidget *frame = ui::CreateKindDialog(rKind, rEvent, &host);
+  QWidget *frame = ui::CreateKindDialog(rKind, tEventRefR::Of(rEvent), &host);
   if (!frame)
     return;
   host.resize(frame->size());
@@ -152,7 +152,7 @@ void ShootKinds(const QDir &rSample) {
   popup.addAction(QStringLiteral("Rotate"));
   popup.addAction(QStringLiteral("Delete"));
   popup.addSeparator();
-  ui::BuildPhotoKindMenus(event, &popup);
+  ui::BuildPhotoKindMenus(tEventRefR::Of(event), &popup);
   SaveMenu(&popup, "menu-photo");
   SaveSubmenus(&popup, "menu-photo");
   // The wizard's choice menus and the default menus.
@@ -160,7 +160,7 @@ void ShootKinds(const QDir &rSample) {
                               std::pair{ui::tKindFamilyE::eTransition, "transition"},
                               std::pair{ui::tKindFamilyE::eOverlay, "text"}}) {
     QMenu choice;
-    ui::BuildKindChoiceMenu(family, photos.fTall, &choice);
+    ui::BuildKindChoiceMenu(family, tEventRefR::Of(photos.fTall), &choice);
     SaveMenu(&choice, QStringLiteral("menu-choice-") + name);
   }
   for (auto [family, name] : {std::pair{ui::tKindFamilyE::eEffect, "effect"},

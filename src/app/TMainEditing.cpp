@@ -177,7 +177,7 @@ void TMain::PhotoPopupShow() {
   const int selected = fPhotoTimeline->Selected();
   if (selected != -1) {
     if (tEventC *event = Project().EventAtTime(selected)) {
-      ui::BuildPhotoKindMenus(event, fPhotoPopup, {fTextPrompt});
+      ui::BuildPhotoKindMenus(tEventRefR::Of(event), fPhotoPopup, {fTextPrompt});
       for (QAction *item : fPhotoPopup->actions())
         if (QMenu *kinds = item->menu()) {
           kinds->setObjectName("fKindMenu_" + item->text());

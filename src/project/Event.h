@@ -26,6 +26,12 @@ public:
   bool fLoaded = false;
   bool fNew = true;
 
+  // The event's handle within its project: given when the project adds it,
+  // unique for the project's life and never given again, 0 before. Menus,
+  // prompts and frames keep it instead of the event and ask the project's
+  // FindEvent at use, since the project may free the event meanwhile.
+  int Id() const { return fId; }
+
   tEffectC *Effect() const { return fEffect.get(); }
   tTransitionC *Transition() const { return fTransition.get(); }
   tOverlayC *Overlay() const { return fOverlay.get(); }
@@ -39,6 +45,8 @@ public:
   int PhotoHeight() const;
 
 private:
+  friend class tProjectC;
+  int fId = 0;
   std::unique_ptr<tEffectC> fEffect;
   std::unique_ptr<tTransitionC> fTransition;
   std::unique_ptr<tOverlayC> fOverlay;

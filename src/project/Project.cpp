@@ -32,7 +32,10 @@ QImage LoadLoadingImage() {
 tProjectC::tProjectC(QObject *rParent) : QObject(rParent) {
   fEvents.SetSorted(true);
   fEvents.SetDuplicates(false);
-  fEvents.SetOnFree([](tEventC *&rEvent) {
+  // Every way the list frees an event comes through here (under fLock).
+  fEvents.SetOnFree([this](tEventC *&rEvent) {
+    if (rEvent)
+      fById.remove(rEvent->fId);
     delete rEvent;
     rEvent = nullptr;
   });
@@ -109,7 +112,7 @@ void tProjectC::AddEvent(int rTime, tEventC *rEvent) {
   {
     std::lock_guard guard(fLock);
     fEvents.Remove(rTime);
-    rEvent->fProject = this;
+    adopt(rEvent);
     rEvent->fTime = rTime;
     fEvents.Add(rTime, rEvent);
   }
@@ -123,7 +126,7 @@ bool tProjectC::InsertEvent(tEventC *rEvent) {
     std::lock_guard guard(fLock);
     if (fEvents.Contains(rEvent->fTime))
       return false;
-    rEvent->fProject = this;
+    adopt(rEvent);
     fEvents.Add(rEvent->fTime, rEvent);
   }
   queueOrMarkLoaded(rEvent);
@@ -134,16 +137,18 @@ void tProjectC::InsertEvents(std::vector<std::unique_ptr<tEventC>> rEvents) {
   std::vector<tIntegerListC<tEventC *>::tEntryR> entries;
   entries.reserve(rEvents.size());
   for (auto &event : rEvents)
-    if (event) {
-      event->fProject = this;
+    if (event)
       entries.push_back({event->fTime, event.get()});
-    }
   std::vector<tEventC *> refused;
   {
     std::lock_guard guard(fLock);
     refused = fEvents.AddAll(std::move(entries));
+    std::sort(refused.begin(), refused.end());
+    // In the order given, so that ids follow the file.
+    for (auto &event : rEvents)
+      if (event && !std::binary_search(refused.begin(), refused.end(), event.get()))
+        adopt(event.get());
   }
-  std::sort(refused.begin(), refused.end());
   // As queueOrMarkLoaded for each, but the all-loaded check runs once: per
   // event it would be a pass over every event.
   bool anyCached = false;
@@ -216,6 +221,20 @@ tEventC *tProjectC::EventAtTime(int rTime) const {
   return fEvents.Find(rTime);
 }
 
+tEventC *tProjectC::FindEvent(int rId) const {
+  std::lock_guard guard(fLock);
+  return fById.value(rId, nullptr);
+}
+
+void tProjectC::adopt(tEventC *rEvent) {
+  // An event that TakeEvents lent out comes back under its old id: a handle
+  // taken before the photos were spread still finds it.
+  if (rEvent->fProject != this || rEvent->fId == 0)
+    rEvent->fId = ++fLastId;
+  rEvent->fProject = this;
+  fById.insert(rEvent->fId, rEvent);
+}
+
 QString tProjectC::FileNameAt(int rIndex) const {
   std::lock_guard guard(fLock);
   const tEventC *event = rIndex >= 0 && rIndex < fEvents.Count() ? fEvents.Values(rIndex) : nullptr;
@@ -261,6 +280,7 @@ void tProjectC::TakeEvents(tIntegerListC<tEventC *> &rDestination) {
     rDestination.Add(event->fTime, event);
   }
   fEvents.Clear();
+  fById.clear();
 }
 
 void tProjectC::Changed() {

@@ -6,6 +6,7 @@
 #include "base/SampleRateSource.h"
 #include "base/lists/IntegerList.h"
 
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -55,6 +56,12 @@ public:
   int TimeAt(int rIndex) const;
   tEventC *EventAt(int rIndex) const;
   tEventC *EventAtTime(int rTime) const;
+  // The event whose Id() is rId, or nullptr once the project has freed it
+  // (removed, replaced, dropped because its photo failed, cleared) or taken
+  // it out (TakeEvents). Window thread: the event stays valid until the
+  // project is next edited or the event loop turns, since a photo that fails
+  // to decode drops its events at any turn; look it up again after either.
+  tEventC *FindEvent(int rId) const;
   QString FileNameAt(int rIndex) const;
   QImage PhotoAtTime(int rTime) const;
   QImage PhotoAt(int rIndex) const;
@@ -106,6 +113,10 @@ private:
   mutable std::recursive_mutex fLock;
   QTimer *fLoadTimer = nullptr;
   tIntegerListC<tEventC *> fEvents;
+  // Every event in fEvents by its id (guarded by fLock). The list's OnFree
+  // drops an event from here as it frees it, so no freed event is found.
+  QHash<int, tEventC *> fById;
+  int fLastId = 0;
   std::unique_ptr<tImageCacheC> fImageCache;
   std::unique_ptr<tImageLoaderC> fImageLoader;
   QImage fLoadingImage;
@@ -119,5 +130,7 @@ private:
   void removeFailedPhotos();
   void loadTimerTick();
   void queueOrMarkLoaded(tEventC *rEvent);
+  // Under fLock, as rEvent enters fEvents: its project and id.
+  void adopt(tEventC *rEvent);
   QByteArray writeBytes(bool rRelative, const QString &rFolder) const;
 };

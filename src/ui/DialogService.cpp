@@ -42,24 +42,70 @@ void tDialogServiceC::Message(QWidget *rParent, const QString &rText, const QStr
 
 tAnswerE tDialogServiceC::Ask(QWidget *rParent, const QString &rText, bool rWithCancel,
                               const QString &rCaption) {
+  return Ask(rParent, rText,
+             rWithCancel ? tMessageButtonsE::eYesNoCancel : tMessageButtonsE::eYesNo,
+             tMessageIconE::eQuestion, rCaption);
+}
+
+tAnswerE tDialogServiceC::Ask(QWidget *rParent, const QString &rText, tMessageButtonsE rButtons,
+                              tMessageIconE rIcon, const QString &rCaption) {
+  const bool withCancel =
+      rButtons == tMessageButtonsE::eOkCancel || rButtons == tMessageButtonsE::eYesNoCancel;
   if (Script()) {
     tDialogRequestR request = Request(tDialogKindE::eQuestion, rCaption);
     request.fText = rText;
-    request.fWithCancel = rWithCancel;
+    request.fWithCancel = withCancel;
+    request.fButtons = rButtons;
+    request.fIcon = rIcon;
     return Script()(request).fAnswer;
   }
-  QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
-  if (rWithCancel)
-    buttons |= QMessageBox::Cancel;
-  QMessageBox box(QMessageBox::Question, CaptionOr(rCaption), rText, buttons, rParent);
-  box.setEscapeButton(rWithCancel ? QMessageBox::Cancel : QMessageBox::No);
+  QMessageBox::StandardButtons buttons;
+  QMessageBox::StandardButton escape = QMessageBox::Cancel;
+  switch (rButtons) {
+  case tMessageButtonsE::eOk:
+    buttons = QMessageBox::Ok;
+    escape = QMessageBox::Ok;
+    break;
+  case tMessageButtonsE::eOkCancel:
+    buttons = QMessageBox::Ok | QMessageBox::Cancel;
+    break;
+  case tMessageButtonsE::eYesNo:
+    buttons = QMessageBox::Yes | QMessageBox::No;
+    escape = QMessageBox::No;
+    break;
+  case tMessageButtonsE::eYesNoCancel:
+    buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    break;
+  }
+  QMessageBox::Icon icon = QMessageBox::Question;
+  switch (rIcon) {
+  case tMessageIconE::eInformation:
+    icon = QMessageBox::Information;
+    break;
+  case tMessageIconE::eWarning:
+    icon = QMessageBox::Warning;
+    break;
+  case tMessageIconE::eError:
+    icon = QMessageBox::Critical;
+    break;
+  case tMessageIconE::eQuestion:
+    break;
+  }
+  QMessageBox box(icon, CaptionOr(rCaption), rText, buttons, rParent);
+  box.setEscapeButton(escape);
   switch (box.exec()) {
+  case QMessageBox::Ok:
+    return tAnswerE::eOk;
   case QMessageBox::Yes:
     return tAnswerE::eYes;
   case QMessageBox::No:
     return tAnswerE::eNo;
+  case QMessageBox::Cancel:
+    return tAnswerE::eCancel;
   default:
-    return rWithCancel ? tAnswerE::eCancel : tAnswerE::eNo;
+    return escape == QMessageBox::Cancel ? tAnswerE::eCancel
+           : escape == QMessageBox::No   ? tAnswerE::eNo
+                                         : tAnswerE::eOk;
   }
 }
 
@@ -100,6 +146,21 @@ QString tDialogServiceC::SaveFile(QWidget *rParent, const QString &rCaption, con
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return {};
   return dialog.selectedFiles().constFirst();
+}
+
+tMessageAnswerE tDialogMessageBoxC::Ask(const QString &rCaption, const QString &rText,
+                                        tMessageIconE rIcon, tMessageButtonsE rButtons) {
+  switch (tDialogServiceC::Ask(fParent, rText, rButtons, rIcon, rCaption)) {
+  case tAnswerE::eOk:
+    return tMessageAnswerE::eOk;
+  case tAnswerE::eYes:
+    return tMessageAnswerE::eYes;
+  case tAnswerE::eNo:
+    return tMessageAnswerE::eNo;
+  case tAnswerE::eCancel:
+    break;
+  }
+  return tMessageAnswerE::eCancel;
 }
 
 QString tDialogServiceC::QtFilter(const QString &rFilter) {

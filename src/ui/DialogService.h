@@ -19,10 +19,12 @@ struct tDialogRequestR {
   tDialogKindE fKind = tDialogKindE::eMessage;
   QString fCaption;
   QString fText;            // message and question boxes
-  bool fWithCancel = false; // questions: Yes/No/Cancel instead of Yes/No
-  QString fFilter;          // file dialogs, "Name (*.a)|*.a|..." as the editor writes it
-  QString fDefaultExt;      // save dialogs, without the dot
-  QString fDirectory;       // file dialogs: where they start
+  bool fWithCancel = false; // questions: Cancel is offered (Yes/No/Cancel or OK/Cancel)
+  tMessageButtonsE fButtons = tMessageButtonsE::eYesNo; // questions: the buttons offered
+  tMessageIconE fIcon = tMessageIconE::eQuestion;       // questions
+  QString fFilter;     // file dialogs, "Name (*.a)|*.a|..." as the editor writes it
+  QString fDefaultExt; // save dialogs, without the dot
+  QString fDirectory;  // file dialogs: where they start
 };
 
 struct tDialogAnswerR {
@@ -43,6 +45,10 @@ public:
   // there is one.
   static tAnswerE Ask(QWidget *rParent, const QString &rText, bool rWithCancel,
                       const QString &rCaption = {});
+  // Any set of buttons under any icon; closing the box counts as Cancel
+  // when there is one, else as No, else as OK.
+  static tAnswerE Ask(QWidget *rParent, const QString &rText, tMessageButtonsE rButtons,
+                      tMessageIconE rIcon, const QString &rCaption = {});
   // The chosen file, or an empty string when cancelled.
   static QString OpenFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
                           const QString &rDirectory);
@@ -58,12 +64,15 @@ public:
   static QString FilterExtension(const QString &rQtFilterEntry);
 };
 
-// The media layer's messages (a beat map that cannot be read) through the
-// service; installed by the main window for its life.
+// The lower layers' messages and questions (a beat map that cannot be read,
+// the explorer's "Clear Stored") through the service, so that a person, or a
+// test's script, answers them; installed by the main window for its life.
 class tDialogMessageBoxC final : public IMessageBox {
 public:
   explicit tDialogMessageBoxC(QWidget *rParent) : fParent(rParent) {}
   void ShowMessage(const QString &rText) override { tDialogServiceC::Message(fParent, rText); }
+  tMessageAnswerE Ask(const QString &rCaption, const QString &rText, tMessageIconE rIcon,
+                      tMessageButtonsE rButtons) override;
 
 private:
   QWidget *fParent;

@@ -4,7 +4,10 @@
 #include "project/Event.h"
 #include "project/Project.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 // An effect that records its own destruction, to see which events are freed.
@@ -177,6 +180,86 @@ TEST(ProjectEvents, TakeEventsMovesWithoutFreeing) {
     EXPECT_TRUE(project.InsertEvent(event));
   }
   EXPECT_EQ(project.Count(), 3);
+}
+
+// Ids are the handles that menus and prompts keep: each event the project
+// takes gets a new one, and FindEvent forgets an event on every way the
+// project frees it (or lends it out).
+TEST(ProjectEvents, EventIdsAreUniqueAndFindEventForgetsFreedEvents) {
+  tProjectC project;
+  project.Clear();
+  int freed = 0;
+  QSet<int> given;
+  const auto take = [&](tEventC *rEvent) {
+    EXPECT_GT(rEvent->Id(), 0);
+    EXPECT_FALSE(given.contains(rEvent->Id())) << rEvent->Id();
+    given.insert(rEvent->Id());
+    EXPECT_EQ(project.FindEvent(rEvent->Id()), rEvent);
+    return rEvent->Id();
+  };
+  tEventC *a = TrackedEvent(&freed, "a.jpg");
+  EXPECT_EQ(a->Id(), 0); // none before the project takes it
+  project.AddEvent(100, a);
+  const int aId = take(a);
+  tEventC *b = TrackedEvent(&freed, "b.jpg");
+  project.AddEvent(200, b);
+  const int bId = take(b);
+  tEventC *c = TrackedEvent(&freed, "c.jpg");
+  c->fTime = 300;
+  ASSERT_TRUE(project.InsertEvent(c));
+  const int cId = take(c);
+  std::vector<std::unique_ptr<tEventC>> batch;
+  batch.emplace_back(TrackedEvent(&freed, "d.jpg"))->fTime = 400;
+  batch.emplace_back(TrackedEvent(&freed, "refused.jpg"))->fTime = 300;
+  tEventC *d = batch.front().get();
+  project.InsertEvents(std::move(batch));
+  EXPECT_EQ(freed, 1); // the refused one
+  const int dId = take(d);
+  EXPECT_EQ(project.FindEvent(0), nullptr);
+  EXPECT_EQ(project.FindEvent(-1), nullptr);
+
+  project.RemoveEvent(100);
+  EXPECT_EQ(project.FindEvent(aId), nullptr);
+  tEventC *b2 = TrackedEvent(&freed, "b2.jpg");
+  project.AddEvent(200, b2); // replaces b
+  EXPECT_EQ(project.FindEvent(bId), nullptr);
+  const int b2Id = take(b2);
+  project.MoveEvent(300, 400); // c onto d, which is freed; c keeps its id
+  EXPECT_EQ(project.FindEvent(dId), nullptr);
+  EXPECT_EQ(project.FindEvent(cId), c);
+  EXPECT_EQ(freed, 4);
+
+  // Lent out and put back (the photo distribution): gone meanwhile, then
+  // found again under the same id.
+  tIntegerListC<tEventC *> taken;
+  project.TakeEvents(taken);
+  EXPECT_EQ(project.FindEvent(cId), nullptr);
+  EXPECT_EQ(project.FindEvent(b2Id), nullptr);
+  for (int i = 0; i < taken.Count(); ++i)
+    ASSERT_TRUE(project.InsertEvent(taken.Values(i)));
+  EXPECT_EQ(project.FindEvent(cId), c);
+  EXPECT_EQ(c->Id(), cId);
+  EXPECT_EQ(project.FindEvent(b2Id), b2);
+
+  // An event that comes from another project gets an id of this one.
+  tProjectC other;
+  other.Clear();
+  tEventC *e = TrackedEvent(&freed, "e.jpg");
+  other.AddEvent(100, e);
+  const int otherId = e->Id();
+  tIntegerListC<tEventC *> lent;
+  other.TakeEvents(lent);
+  project.AddEvent(100, e);
+  take(e);
+  EXPECT_EQ(other.FindEvent(otherId), nullptr);
+
+  project.Clear();
+  for (const int id : given)
+    EXPECT_EQ(project.FindEvent(id), nullptr) << id;
+  // Ids are never given again, not even after Clear.
+  tEventC *f = TrackedEvent(&freed, "f.jpg");
+  project.AddEvent(100, f);
+  take(f);
 }
 
 TEST(ProjectEvents, NotificationsAndSampleTimes) {

@@ -123,9 +123,9 @@ TEST_F(ProjectPhotosTest, QuarterTurnsAndExifOrientation) {
 TEST_F(ProjectPhotosTest, AFailingPhotoRemovesEveryEventUsingIt) {
   const QString good = Photo("good.jpg", 100, 80);
   const QString missing = fDir.filePath("missing.jpg");
-  Add(0, missing);
-  Add(1000, good);
-  Add(2000, missing);
+  const int firstId = Add(0, missing)->Id();
+  const int goodId = Add(1000, good)->Id();
+  const int secondId = Add(2000, missing)->Id();
   int repaint = 0;
   QStringList failed;
   Qt::HANDLE deliveredOn = nullptr;
@@ -139,6 +139,10 @@ TEST_F(ProjectPhotosTest, AFailingPhotoRemovesEveryEventUsingIt) {
   ASSERT_TRUE(WaitForEmptyQueue());
   EXPECT_EQ(fProject.Count(), 1);
   EXPECT_EQ(fProject.TimeAt(0), 1000);
+  // Handles on the dropped events find nothing.
+  EXPECT_EQ(fProject.FindEvent(firstId), nullptr);
+  EXPECT_EQ(fProject.FindEvent(secondId), nullptr);
+  EXPECT_EQ(fProject.FindEvent(goodId), fProject.EventAtTime(1000));
   // Each event queued the photo, and each request reports.
   EXPECT_EQ(failed, QStringList({missing, missing}));
   EXPECT_GE(repaint, 2);

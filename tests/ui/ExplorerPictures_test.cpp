@@ -6,6 +6,7 @@
 #include "media/MessageBox.h"
 #include "support/ExifJpeg.h"
 #include "support/TestApp.h"
+#include "ui/DialogService.h"
 #include "ui/explorer/PathMenu.h"
 #include "ui/explorer/PhotoDrag.h"
 #include "ui/explorer/TExplorerFrame.h"
@@ -24,6 +25,7 @@
 #include <QFontMetrics>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QMouseEvent>
@@ -356,6 +358,97 @@ TEST_F(ExplorerPicturesTest, ClearStoredAsksAndOnlyOkForgets) {
     EXPECT_EQ(fWorld.ValueExists("ImageHistory"), !ok);
     EXPECT_EQ(page->UsedImages()->Thumbnails()->rowCount(), ok ? 0 : 1);
     EXPECT_EQ(page->ClearButton()->isEnabled(), !ok);
+  }
+}
+
+// The editor installs the dialog service's box: the question reaches the
+// service, where a script or the real message box answers it, and only OK
+// forgets.
+TEST_F(ExplorerPicturesTest, ClearStoredAsksThroughTheEditorsDialogService) {
+  const QString a = fWorld.Photo("a.jpg", Qt::red);
+  const struct {
+    const char *fName;
+    bool fScripted;
+    ui::tAnswerE fAnswer;             // the script's
+    QMessageBox::StandardButton fHit; // on the real box; none: Escape
+    bool fCleared;
+  } cases[] = {
+      {"script says OK", true, ui::tAnswerE::eOk, QMessageBox::NoButton, true},
+      {"script says Cancel", true, ui::tAnswerE::eCancel, QMessageBox::NoButton, false},
+      {"OK clicked", false, {}, QMessageBox::Ok, true},
+      {"Cancel clicked", false, {}, QMessageBox::Cancel, false},
+      {"Escape", false, {}, QMessageBox::NoButton, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fName);
+    fWorld.WriteList("PreviousImages", {a});
+    fWorld.WriteList("ImageHistory", {"when"});
+    TExplorerFrame frame(nullptr, fCache.get());
+    frame.resize(900, 600);
+    frame.show();
+    frame.ConnectService();
+    TPicturesPage *page = frame.PicturesPage();
+    page->Tabs()->setCurrentIndex(2);
+    ASSERT_TRUE(testapp::WaitUntil([&] { return page->ClearButton()->isEnabled(); }));
+
+    ui::tDialogMessageBoxC box(&frame);
+    SetCurrentMessageBox(&box);
+    QList<ui::tDialogRequestR> requests;
+    if (c.fScripted)
+      ui::tDialogServiceC::SetScript([&](const ui::tDialogRequestR &rRequest) {
+        requests << rRequest;
+        return ui::tDialogAnswerR{c.fAnswer, {}};
+      });
+    struct tRestoreR {
+      ~tRestoreR() {
+        ui::tDialogServiceC::SetScript(nullptr);
+        SetCurrentMessageBox(nullptr);
+      }
+    } restore;
+    // The real box is answered with a real click or key once it shows.
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (!shown || !shown->isVisible())
+        return;
+      answer.stop();
+      title = shown->windowTitle();
+      text = shown->text();
+      icon = shown->icon();
+      buttons = shown->standardButtons();
+      if (c.fHit != QMessageBox::NoButton)
+        QTest::mouseClick(shown->button(c.fHit), Qt::LeftButton);
+      else
+        QTest::keyClick(shown, Qt::Key_Escape);
+    });
+    if (!c.fScripted)
+      answer.start();
+
+    QTest::mouseClick(page->ClearButton(), Qt::LeftButton);
+    if (c.fScripted) {
+      ASSERT_EQ(requests.size(), 1);
+      const ui::tDialogRequestR &request = requests.first();
+      EXPECT_EQ(request.fKind, ui::tDialogKindE::eQuestion);
+      title = request.fCaption;
+      text = request.fText;
+      EXPECT_EQ(request.fIcon, tMessageIconE::eWarning);
+      EXPECT_EQ(request.fButtons, tMessageButtonsE::eOkCancel);
+      EXPECT_TRUE(request.fWithCancel);
+    } else {
+      EXPECT_FALSE(answer.isActive()); // the box was shown and answered
+      EXPECT_EQ(icon, QMessageBox::Warning);
+      EXPECT_EQ(buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    }
+    EXPECT_EQ(title, "Delete Previous Image History");
+    EXPECT_EQ(text, "Are you sure you want to clear the previous used History List?");
+    EXPECT_EQ(fWorld.ValueExists("PreviousImages"), !c.fCleared);
+    EXPECT_EQ(fWorld.ValueExists("ImageHistory"), !c.fCleared);
+    EXPECT_EQ(page->UsedImages()->Thumbnails()->rowCount(), c.fCleared ? 0 : 1);
+    EXPECT_EQ(page->ClearButton()->isEnabled(), !c.fCleared);
   }
 }
 

@@ -38,7 +38,7 @@ protected:
 
   // The frame of the event's own object, shown on the host.
   template <class T> T *Frame(tEventC *rEvent, const tKindC *rKind) {
-    QWidget *frame = ui::CreateKindDialog(rKind, rEvent, &fHost);
+    QWidget *frame = ui::CreateKindDialog(rKind, tEventRefR::Of(rEvent), &fHost);
     fFrame.reset(frame);
     auto *typed = qobject_cast<T *>(frame);
     if (typed) {
@@ -83,7 +83,7 @@ tKenBurnsEffectC *GiveKenBurns(tEventC *rEvent, int rDirection, int rZoom, bool 
 TEST_F(KindFrames, FramesHaveTheirSizeAndPlacesAndTheDissolveHasNone) {
   tEventC *event = Wide();
   event->SetTransition(std::make_unique<tAlphaTransitionC>());
-  EXPECT_EQ(ui::CreateKindDialog(event->Transition(), event, &fHost), nullptr);
+  EXPECT_EQ(ui::CreateKindDialog(event->Transition(), tEventRefR::Of(event), &fHost), nullptr);
 
   GiveKenBurns(event, 0, 0, false);
   auto *kenBurns = Frame<TKenBurnsDialog>(event, event->Effect());
@@ -190,18 +190,20 @@ TEST_F(KindFrames, EveryFrameControlHasAnAccessibleName) {
   GiveKenBurns(event, 0, 0, false);
   event->SetOverlay(std::make_unique<tTextOverlayC>());
   const std::pair<const char *, std::function<QWidget *()>> frames[] = {
-      {"ken burns", [&] { return ui::CreateKindDialog(event->Effect(), event, &fHost); }},
+      {"ken burns",
+       [&] { return ui::CreateKindDialog(event->Effect(), tEventRefR::Of(event), &fHost); }},
       {"spin",
        [&] {
          event->SetTransition(std::make_unique<tSpinTransitionC>());
-         return ui::CreateKindDialog(event->Transition(), event, &fHost);
+         return ui::CreateKindDialog(event->Transition(), tEventRefR::Of(event), &fHost);
        }},
       {"shape",
        [&] {
          event->SetTransition(std::make_unique<tShapeTransitionC>());
-         return ui::CreateKindDialog(event->Transition(), event, &fHost);
+         return ui::CreateKindDialog(event->Transition(), tEventRefR::Of(event), &fHost);
        }},
-      {"text", [&] { return ui::CreateKindDialog(event->Overlay(), event, &fHost); }},
+      {"text",
+       [&] { return ui::CreateKindDialog(event->Overlay(), tEventRefR::Of(event), &fHost); }},
   };
   for (const auto &[name, make] : frames) {
     SCOPED_TRACE(name);
@@ -422,5 +424,69 @@ TEST_F(KindFrames, TypedCaptionSurvivesTheProjectFile) {
   const auto *overlay = dynamic_cast<const tTextOverlayC *>(again->Overlay());
   ASSERT_NE(overlay, nullptr);
   EXPECT_EQ(overlay->fText, typed);
+  EXPECT_EQ(fChanges, 0);
+}
+
+// The frames of a photo that the project drops (it failed to decode) while
+// they are open: clicks and typing afterwards change no event.
+TEST_F(KindFrames, FramesOfAPhotoTheProjectDroppedChangeNothing) {
+  GiveKenBurns(Wide(), 1, 1, false);
+  Tall()->SetOverlay(std::make_unique<tTextOverlayC>());
+  const QByteArray before = fProject.SnapshotBytes();
+
+  const tEventRefR damaged = AddDamagedPhoto(3000);
+  tEventC *event = damaged.Get();
+  ASSERT_NE(event, nullptr);
+  const tSpinTransitionC spinKind; // only names the frame's kind
+  std::unique_ptr<QWidget> frames[] = {
+      std::unique_ptr<QWidget>(ui::CreateKindDialog(event->Effect(), damaged, &fHost)),
+      std::unique_ptr<QWidget>(ui::CreateKindDialog(event->Transition(), damaged, &fHost)),
+      std::unique_ptr<QWidget>(ui::CreateKindDialog(&spinKind, damaged, &fHost)),
+      std::unique_ptr<QWidget>(ui::CreateKindDialog(event->Overlay(), damaged, &fHost)),
+  };
+  auto *kenBurns = qobject_cast<TKenBurnsDialog *>(frames[0].get());
+  auto *shape = qobject_cast<TShapeDialog *>(frames[1].get());
+  auto *spin = qobject_cast<TSpinDialog *>(frames[2].get());
+  auto *text = qobject_cast<TTextDialog *>(frames[3].get());
+  ASSERT_TRUE(kenBurns && shape && spin && text);
+  event = nullptr;
+  ASSERT_TRUE(testapp::WaitUntil([&] { return !fProject.FindEvent(damaged.fId); }));
+  ASSERT_EQ(fProject.SnapshotBytes(), before);
+
+  // Counts the user's input that reached the frames, so that the clicks are
+  // known to have landed.
+  int reached = 0;
+  const auto click = [&](TRadioGroup *rGroup, int rItem) {
+    const auto counting = QObject::connect(rGroup, &TRadioGroup::Clicked, [&] { ++reached; });
+    Click(rGroup, rItem);
+    QObject::disconnect(counting);
+  };
+  QObject::connect(kenBurns->fRandomCb, &QCheckBox::clicked, [&] { ++reached; });
+  QObject::connect(text->fTextEdt, &QPlainTextEdit::textChanged, [&] { ++reached; });
+  for (const auto &frame : frames) {
+    frame->show();
+    frame->raise();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&fHost));
+    QCoreApplication::sendPostedEvents();
+    if (frame.get() == kenBurns) {
+      click(kenBurns->fPanRg, 1);
+      click(kenBurns->fZoomRg, 2);
+      QTest::mouseClick(kenBurns->fRandomCb, Qt::LeftButton);
+    } else if (frame.get() == shape) {
+      click(shape->fShapeRg, 3);
+      click(shape->fZoomRg, 1);
+    } else if (frame.get() == spin) {
+      click(spin->fZoomRg, 1);
+      click(spin->fSpinRg, 2);
+    } else {
+      click(text->fSizeRg, 2);
+      click(text->fPositionRg, 0);
+      text->fTextEdt->setFocus();
+      TypeText(text->fTextEdt, "lost");
+    }
+    frame->hide();
+  }
+  EXPECT_EQ(reached, 8 + 1 + 4);
+  EXPECT_EQ(fProject.SnapshotBytes(), before);
   EXPECT_EQ(fChanges, 0);
 }

@@ -75,14 +75,14 @@ protected:
   // and triggers the item at rPath.
   void ClickPhotoMenu(tEventC *rEvent, const QStringList &rPath, const tKindMenuEnvR &rEnv = {}) {
     QMenu menu;
-    ui::BuildPhotoKindMenus(rEvent, &menu, rEnv);
+    ui::BuildPhotoKindMenus(tEventRefR::Of(rEvent), &menu, rEnv);
     QAction *item = Item(&menu, rPath);
     ASSERT_NE(item, nullptr) << rPath.join(" > ").toStdString();
     item->trigger();
   }
   void ClickChoiceMenu(tKindFamilyE rFamily, tEventC *rEvent, const QString &rCaption) {
     QMenu menu;
-    ui::BuildKindChoiceMenu(rFamily, rEvent, &menu);
+    ui::BuildKindChoiceMenu(rFamily, tEventRefR::Of(rEvent), &menu);
     QAction *item = Item(&menu, {rCaption});
     ASSERT_NE(item, nullptr) << rCaption.toStdString();
     item->trigger();
@@ -180,7 +180,7 @@ TEST_F(KindMenus, EachKindsSubmenuShowsTheEventsSettings) {
     QMenu menu;
     const tKindUiR *kind = ui::FindKindUi(c.fTypeName);
     ASSERT_NE(kind, nullptr);
-    QAction *item = kind->fBuildMenu(event, &menu, {});
+    QAction *item = kind->fBuildMenu(tEventRefR::Of(event), &menu, {});
     ASSERT_NE(item, nullptr);
     ASSERT_NE(item->menu(), nullptr);
     EXPECT_EQ(item->isChecked(), c.fParentChecked);
@@ -194,7 +194,7 @@ TEST_F(KindMenus, PhotoMenuHasAFamilySubmenuEachWithItsKindsAndNone) {
   GiveShape(event, 1, 0);
   GiveText(event, 0, 0, "x");
   QMenu menu;
-  ui::BuildPhotoKindMenus(event, &menu);
+  ui::BuildPhotoKindMenus(tEventRefR::Of(event), &menu);
   EXPECT_EQ(Dump(&menu), QStringList({"0 Effects >", "0 Transitions >", "0 Text >"}));
   EXPECT_EQ(Dump(Item(&menu, {"Effects"})->menu()),
             QStringList({"0 Crop, Zoom and Pan >", "0 -", "-1 None"}));
@@ -204,7 +204,7 @@ TEST_F(KindMenus, PhotoMenuHasAFamilySubmenuEachWithItsKindsAndNone) {
 
   GiveSpin(event, 0, 0);
   QMenu again;
-  ui::BuildPhotoKindMenus(event, &again);
+  ui::BuildPhotoKindMenus(tEventRefR::Of(event), &again);
   EXPECT_EQ(Dump(Item(&again, {"Transitions"})->menu()),
             QStringList({"-1 Dissolve", "0 Shape >", "[x] 0 Zoom >", "0 -", "-1 None"}));
 }
@@ -250,7 +250,7 @@ TEST_F(KindMenus, ChoiceMenusListTheKindsAndCheckNoneWhenTheFamilyIsEmpty) {
     event->SetOverlay(nullptr);
     c.fSetUp(event);
     QMenu menu;
-    ui::BuildKindChoiceMenu(c.fFamily, event, &menu);
+    ui::BuildKindChoiceMenu(c.fFamily, tEventRefR::Of(event), &menu);
     EXPECT_EQ(Dump(&menu), c.fItems);
   }
 }
@@ -599,7 +599,7 @@ TEST_F(KindMenus, EnterTextAsksAndReportsEvenWhenCancelled) {
 TEST_F(KindMenus, AChoiceMenuAnswersARealMouseClick) {
   tEventC *event = Wide();
   QMenu menu;
-  ui::BuildKindChoiceMenu(tKindFamilyE::eTransition, event, &menu);
+  ui::BuildKindChoiceMenu(tKindFamilyE::eTransition, tEventRefR::Of(event), &menu);
   menu.popup(QPoint(10, 10));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
   QAction *shape = Item(&menu, {"Shape"});
@@ -616,7 +616,7 @@ TEST_F(KindMenus, AKeptMenusMarksFollowTheEventWhenItOpensAgain) {
   tEventC *event = Wide();
   GiveSpin(event, 0, 0);
   QMenu choices;
-  ui::BuildKindChoiceMenu(tKindFamilyE::eTransition, event, &choices);
+  ui::BuildKindChoiceMenu(tKindFamilyE::eTransition, tEventRefR::Of(event), &choices);
   // Choosing the kind the event has changes nothing, the mark included.
   Item(&choices, {"Zoom"})->trigger();
   EXPECT_EQ(Dump(&choices),
@@ -629,7 +629,7 @@ TEST_F(KindMenus, AKeptMenusMarksFollowTheEventWhenItOpensAgain) {
   choices.hide();
 
   QMenu photo;
-  ui::BuildPhotoKindMenus(event, &photo);
+  ui::BuildPhotoKindMenus(tEventRefR::Of(event), &photo);
   Item(&photo, {"Effects", "Crop, Zoom and Pan", "Pan Left"})->trigger();
   Item(&photo, {"Effects", "Crop, Zoom and Pan", "Zoom In"})->trigger();
   QMenu *effects = Item(&photo, {"Effects"})->menu();
@@ -670,4 +670,106 @@ TEST_F(KindMenus, DefaultMenusListEveryPresetByItsChoiceCode) {
   for (const QAction *item : stale.actions())
     EXPECT_FALSE(item->isChecked()) << item->text().toStdString();
   EXPECT_EQ(fChanges, 0);
+}
+
+// A photo that fails to decode is dropped by the project at a turn of the
+// event loop, while its menus may still be open: their items, clicked
+// afterwards, must leave every other event alone and report nothing.
+TEST_F(KindMenus, ItemsOfAPhotoTheProjectDroppedDoNothing) {
+  GiveKenBurns(Wide(), 3, 1, false);
+  GiveShape(Tall(), 2, 1);
+  GiveText(Tall(), 2, 2, "kept");
+  const QByteArray before = fProject.SnapshotBytes();
+
+  TTextPrompt prompt;
+  const tEventRefR damaged = AddDamagedPhoto(3000);
+  ASSERT_NE(damaged.Get(), nullptr);
+  QMenu photo, effects, transitions, texts;
+  ui::BuildPhotoKindMenus(damaged, &photo, {&prompt});
+  ui::BuildKindChoiceMenu(tKindFamilyE::eEffect, damaged, &effects);
+  ui::BuildKindChoiceMenu(tKindFamilyE::eTransition, damaged, &transitions);
+  ui::BuildKindChoiceMenu(tKindFamilyE::eOverlay, damaged, &texts);
+  ASSERT_TRUE(Item(&photo, {"Effects", "Crop, Zoom and Pan"})->isChecked());
+  ASSERT_TRUE(testapp::WaitUntil([&] { return !fProject.FindEvent(damaged.fId); }));
+  ASSERT_EQ(fProject.SnapshotBytes(), before);
+
+  fChanges = 0;
+  tModalGuardC guard;
+  const struct {
+    QMenu *fMenu;
+    QStringList fPath;
+  } clicks[] = {
+      {&photo, {"Effects", "Crop, Zoom and Pan", "Pan Left"}},
+      {&photo, {"Effects", "Crop, Zoom and Pan", "Random"}},
+      {&photo, {"Effects", "None"}},
+      {&photo, {"Transitions", "Dissolve"}},
+      {&photo, {"Transitions", "Shape", "Star"}},
+      {&photo, {"Transitions", "Zoom", "Zoom out"}},
+      {&photo, {"Transitions", "None"}},
+      {&photo, {"Text", "Text", "Align Top"}},
+      {&photo, {"Text", "Text", "Enter Text..."}},
+      {&photo, {"Text", "None"}},
+      {&effects, {"Crop, Zoom and Pan"}},
+      {&effects, {"None"}},
+      {&transitions, {"Zoom"}},
+      {&transitions, {"None"}},
+      {&texts, {"Text"}},
+      {&texts, {"None"}},
+  };
+  for (const auto &c : clicks) {
+    SCOPED_TRACE(c.fPath.join(" > ").toStdString());
+    QAction *item = Item(c.fMenu, c.fPath);
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_FALSE(item->isChecked());
+  }
+  EXPECT_EQ(guard.fOpened, 0); // "Enter Text..." asked nothing
+  EXPECT_EQ(fChanges, 0);
+  EXPECT_EQ(fProject.SnapshotBytes(), before);
+
+  // Opened again, the menus mark nothing.
+  QMenu *family = Item(&photo, {"Effects"})->menu();
+  family->popup(QPoint(10, 10));
+  EXPECT_EQ(Dump(family), QStringList({"0 Crop, Zoom and Pan >", "0 -", "-1 None"}));
+  family->hide();
+  effects.popup(QPoint(10, 10));
+  EXPECT_EQ(Dump(&effects), QStringList({"-1 Crop, Zoom and Pan", "0 -", "-1 None"}));
+  effects.hide();
+}
+
+// The photo is dropped while "Enter Text..." waits in the prompt's own event
+// loop: an answer given afterwards writes nothing, and a prompt left open
+// closes by itself.
+TEST_F(KindMenus, APromptWhosePhotoIsDroppedWritesNothing) {
+  const QByteArray before = fProject.SnapshotBytes();
+  for (const bool answered : {true, false}) {
+    SCOPED_TRACE(answered ? "answered after the drop" : "left open");
+    TTextPrompt prompt;
+    const tEventRefR damaged = AddDamagedPhoto(3000);
+    QMenu photo;
+    ui::BuildPhotoKindMenus(damaged, &photo, {&prompt});
+    bool openAtDrop = false;
+    const auto connection = QObject::connect(&fProject, &tProjectC::OnPhotoFailed, [&] {
+      openAtDrop = prompt.isVisible();
+      if (answered && openAtDrop) {
+        TypeText(prompt.fTextEdt, "too late");
+        QTest::keyClick(prompt.fTextEdt, Qt::Key_Return);
+      }
+    });
+    // A bound that only catches a prompt that never closes.
+    bool stuck = false;
+    QTimer::singleShot(10000, &prompt, [&] {
+      stuck = prompt.isVisible();
+      prompt.reject();
+    });
+    fChanges = 0;
+    Item(&photo, {"Text", "Text", "Enter Text..."})->trigger();
+    QObject::disconnect(connection);
+    EXPECT_TRUE(openAtDrop);
+    EXPECT_FALSE(stuck);
+    EXPECT_FALSE(prompt.isVisible());
+    EXPECT_EQ(fProject.FindEvent(damaged.fId), nullptr);
+    EXPECT_EQ(fChanges, 0);
+    EXPECT_EQ(fProject.SnapshotBytes(), before);
+  }
 }

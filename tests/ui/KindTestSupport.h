@@ -5,7 +5,11 @@
 
 #include "imaging/TestPhotos.h"
 #include "project/Event.h"
+#include "project/EventRef.h"
 #include "project/Project.h"
+#include "render/kinds/KenBurnsEffect.h"
+#include "render/kinds/ShapeTransition.h"
+#include "render/kinds/TextOverlay.h"
 #include "support/TestApp.h"
 #include "ui/kinds/KindUi.h"
 
@@ -17,6 +21,7 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace kindtest {
 
@@ -34,6 +39,24 @@ protected:
 
   tEventC *Wide() const { return fProject.EventAtTime(kWideTime); }
   tEventC *Tall() const { return fProject.EventAtTime(kTallTime); }
+
+  // A photo cut off halfway, placed at rTime: the project's loader fails to
+  // decode it on a worker, and the project frees its event at a later turn
+  // of the event loop, as for any damaged photo dropped on the timeline.
+  // Until then the event is there, with an effect, a transition and an
+  // overlay for the items to act on.
+  tEventRefR AddDamagedPhoto(int rTime) {
+    const QString path = fDir.filePath(QStringLiteral("damaged-%1.jpg").arg(rTime));
+    const QByteArray jpeg = testphotos::EncodeJpeg(testphotos::MakePicture(640, 480));
+    EXPECT_TRUE(testphotos::WriteFile(path, jpeg.left(jpeg.size() / 2)));
+    auto *event = new tEventC;
+    event->fFileName = path;
+    event->SetEffect(std::make_unique<tKenBurnsEffectC>(640, 480));
+    event->SetTransition(std::make_unique<tShapeTransitionC>());
+    event->SetOverlay(std::make_unique<tTextOverlayC>());
+    fProject.AddEvent(rTime, event);
+    return tEventRefR::Of(event);
+  }
 
   QTemporaryDir fDir;
   tProjectC fProject;
@@ -111,5 +134,26 @@ inline void AnswerNextModal(std::function<void(QWidget *rDialog)> rAnswer) {
   });
   poll->start();
 }
+
+// While it lives, closes every modal dialog that opens and counts them, so
+// that a test that expects none fails instead of waiting for an answer.
+class tModalGuardC {
+public:
+  tModalGuardC() {
+    fPoll.setInterval(10);
+    QObject::connect(&fPoll, &QTimer::timeout, [this] {
+      QWidget *modal = QApplication::activeModalWidget();
+      if (!modal || !modal->isVisible())
+        return;
+      ++fOpened;
+      modal->close();
+    });
+    fPoll.start();
+  }
+  int fOpened = 0;
+
+private:
+  QTimer fPoll;
+};
 
 } // namespace kindtest

@@ -13,27 +13,27 @@ bool IsDissolve(const tEventC *rEvent) {
 }
 } // namespace
 
-tConfigMenuC::tConfigMenuC(tEventC *rEvent, QWidget *rParent)
+tConfigMenuC::tConfigMenuC(const tEventRefR &rEvent, QWidget *rParent)
     : tKindMenuItemC(tAlphaTransitionC::ClassDisplayName(), -1, rEvent, rParent) {
   ShowChecked();
 }
 
-bool tConfigMenuC::IsChecked() const {
-  return IsDissolve(fEvent);
+bool tConfigMenuC::IsChecked(const tEventC *rEvent) const {
+  return IsDissolve(rEvent);
 }
 
-void tConfigMenuC::mOnSelect() {
-  if (IsDissolve(fEvent))
+void tConfigMenuC::mOnSelect(tEventC *rEvent) {
+  if (IsDissolve(rEvent))
     return;
-  fEvent->SetTransition(std::make_unique<tAlphaTransitionC>());
+  rEvent->SetTransition(std::make_unique<tAlphaTransitionC>());
   ContentChanged();
 }
 
-QAction *BuildMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &) {
+QAction *BuildMenu(const tEventRefR &rEvent, QMenu *rParent, const tKindMenuEnvR &) {
   return new tConfigMenuC(rEvent, rParent);
 }
 
-QAction *BuildChoiceMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &) {
+QAction *BuildChoiceMenu(const tEventRefR &rEvent, QMenu *rParent, const tKindMenuEnvR &) {
   return new tConfigMenuC(rEvent, rParent);
 }
 

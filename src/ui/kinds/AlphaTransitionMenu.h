@@ -12,16 +12,16 @@ namespace ui::dissolve {
 class tConfigMenuC : public tKindMenuItemC {
   Q_OBJECT
 public:
-  tConfigMenuC(tEventC *rEvent, QWidget *rParent);
+  tConfigMenuC(const tEventRefR &rEvent, QWidget *rParent);
 
 protected:
-  bool IsChecked() const override;
-  void mOnSelect() override;
+  bool IsChecked(const tEventC *rEvent) const override;
+  void mOnSelect(tEventC *rEvent) override;
 };
 
 // BuildMenu and BuildChoiceMenu: the same single item.
-QAction *BuildMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv);
-QAction *BuildChoiceMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv);
+QAction *BuildMenu(const tEventRefR &rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv);
+QAction *BuildChoiceMenu(const tEventRefR &rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv);
 
 void RegisterUi();
 

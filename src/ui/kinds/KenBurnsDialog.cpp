@@ -23,7 +23,7 @@ QStringList PanCaptions(bool rTall) {
 }
 } // namespace
 
-TKenBurnsDialog::TKenBurnsDialog(tEventC *rEvent, QWidget *rParent)
+TKenBurnsDialog::TKenBurnsDialog(const tEventRefR &rEvent, QWidget *rParent)
     : QWidget(rParent), fEvent(rEvent) {
   setFixedSize(458, 298);
   ui::SetAccessible(this, QStringLiteral("Crop, Zoom and Pan"),
@@ -76,9 +76,10 @@ int TKenBurnsDialog::PanItemOf(int rDirection) {
 }
 
 tKenBurnsEffectC *TKenBurnsDialog::Effect() const {
-  // The frame is bound to the event; once its effect is another kind's (or
-  // gone) the clicks have nothing to change.
-  return fEvent ? dynamic_cast<tKenBurnsEffectC *>(fEvent->Effect()) : nullptr;
+  // Looked up at each use: once the event is gone, or its effect is another
+  // kind's (or none), the clicks have nothing to change.
+  const tEventC *event = fEvent.Get();
+  return event ? dynamic_cast<tKenBurnsEffectC *>(event->Effect()) : nullptr;
 }
 
 bool TKenBurnsDialog::Tall() const {

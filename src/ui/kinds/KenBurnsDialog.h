@@ -3,17 +3,18 @@
 // orientation, the zoom items and "Random Movement". Clicks change the
 // event's effect without notifying the project.
 
+#include "project/EventRef.h"
+
 #include <QWidget>
 
 class QCheckBox;
 class TRadioGroup;
-class tEventC;
 class tKenBurnsEffectC;
 
 class TKenBurnsDialog : public QWidget {
   Q_OBJECT
 public:
-  TKenBurnsDialog(tEventC *rEvent, QWidget *rParent);
+  TKenBurnsDialog(const tEventRefR &rEvent, QWidget *rParent);
 
   TRadioGroup *fPanRg;
   TRadioGroup *fZoomRg;
@@ -26,7 +27,7 @@ public:
   static int PanItemOf(int rDirection);
 
 private:
-  tEventC *fEvent;
+  tEventRefR fEvent;
 
   tKenBurnsEffectC *Effect() const;
   bool Tall() const;

@@ -59,27 +59,28 @@ bool EntryChecked(const tEntryR &rEntry, const tEffect *rEffect) {
 }
 } // namespace
 
-tConfigMenuC::tConfigMenuC(const QString &rCaption, int rTag, tEventC *rEvent, QWidget *rParent)
+tConfigMenuC::tConfigMenuC(const QString &rCaption, int rTag, const tEventRefR &rEvent,
+                           QWidget *rParent)
     : tKindMenuItemC(rCaption, rTag, rEvent, rParent) {
   ShowChecked();
 }
 
-bool tConfigMenuC::IsChecked() const {
+bool tConfigMenuC::IsChecked(const tEventC *rEvent) const {
   const int tag = Tag();
   if (tag == kChoiceTag)
-    return EffectOf(fEvent) != nullptr;
-  return EntryChecked(kEntries[tag], EffectOf(fEvent));
+    return EffectOf(rEvent) != nullptr;
+  return EntryChecked(kEntries[tag], EffectOf(rEvent));
 }
 
-void tConfigMenuC::mOnSelect() {
+void tConfigMenuC::mOnSelect(tEventC *rEvent) {
   const int tag = Tag();
-  tEffect *effect = EffectOf(fEvent);
+  tEffect *effect = EffectOf(rEvent);
   if (tag == kChoiceTag && effect)
     return;
   if (!effect) {
-    auto made = std::make_unique<tEffect>(fEvent->PhotoWidth(), fEvent->PhotoHeight());
+    auto made = std::make_unique<tEffect>(rEvent->PhotoWidth(), rEvent->PhotoHeight());
     effect = made.get();
-    fEvent->SetEffect(std::move(made));
+    rEvent->SetEffect(std::move(made));
   }
   if (tag == kChoiceTag) {
     effect->ApplyPreset(4); // "New Random"
@@ -105,7 +106,7 @@ void tConfigMenuC::mOnSelect() {
   ContentChanged();
 }
 
-QAction *BuildMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &) {
+QAction *BuildMenu(const tEventRefR &rEvent, QMenu *rParent, const tKindMenuEnvR &) {
   auto *submenu = new QMenu(tEffect::DisplayNameS(), rParent);
   for (int tag = 0; tag < int(std::size(kEntries)); ++tag) {
     if (kEntries[tag].fCaption)
@@ -114,15 +115,15 @@ QAction *BuildMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &) {
       AddSeparator(submenu, tag);
   }
   QAction *item = rParent->addMenu(submenu);
-  FollowEvent(item, submenu, [rEvent] { return EffectOf(rEvent) != nullptr; });
+  FollowEvent(item, submenu, rEvent, [](const tEventC *e) { return EffectOf(e) != nullptr; });
   return item;
 }
 
-QAction *BuildChoiceMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &) {
+QAction *BuildChoiceMenu(const tEventRefR &rEvent, QMenu *rParent, const tKindMenuEnvR &) {
   return new tConfigMenuC(tEffect::DisplayNameS(), kChoiceTag, rEvent, rParent);
 }
 
-QWidget *CreateDialog(tEventC *rEvent, QWidget *rParent) {
+QWidget *CreateDialog(const tEventRefR &rEvent, QWidget *rParent) {
   return new TKenBurnsDialog(rEvent, rParent);
 }
 

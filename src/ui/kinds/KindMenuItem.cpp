@@ -5,20 +5,29 @@
 #include "ui/kinds/KindUi.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 namespace ui {
 
-tKindMenuItemC::tKindMenuItemC(const QString &rCaption, int rTag, tEventC *rEvent, QWidget *rParent)
+tKindMenuItemC::tKindMenuItemC(const QString &rCaption, int rTag, const tEventRefR &rEvent,
+                               QWidget *rParent)
     : QAction(rCaption, rParent), fEvent(rEvent) {
   SetMenuTag(this, rTag);
   setCheckable(true);
   connect(this, &QAction::triggered, this, [this] {
-    if (!fEvent)
+    tEventC *event = fEvent.Get();
+    if (!event) {
+      ShowChecked();
       return;
-    mOnSelect();
+    }
+    // A click that asks (the text prompt) runs an event loop, in which the
+    // menu holding this item may go too.
+    const QPointer<tKindMenuItemC> self(this);
+    mOnSelect(event);
     // The click toggled the mark by itself; the event says what it is.
-    ShowChecked();
+    if (self)
+      ShowChecked();
   });
   if (rParent) {
     rParent->addAction(this);
@@ -28,7 +37,8 @@ tKindMenuItemC::tKindMenuItemC(const QString &rCaption, int rTag, tEventC *rEven
 }
 
 void tKindMenuItemC::ShowChecked() {
-  setChecked(fEvent && IsChecked());
+  const tEventC *event = fEvent.Get();
+  setChecked(event && IsChecked(event));
 }
 
 int tKindMenuItemC::Tag() const {
@@ -36,14 +46,18 @@ int tKindMenuItemC::Tag() const {
 }
 
 void tKindMenuItemC::ContentChanged() const {
-  if (fEvent && fEvent->fProject)
-    fEvent->fProject->ContentChanged();
+  if (fEvent.fProject)
+    fEvent.fProject->ContentChanged();
 }
 
-void FollowEvent(QAction *rItem, QMenu *rMenu, std::function<bool()> rChecked) {
+void FollowEvent(QAction *rItem, QMenu *rMenu, const tEventRefR &rEvent,
+                 std::function<bool(const tEventC *rEvent)> rChecked) {
+  auto show = [rItem, rEvent, rChecked = std::move(rChecked)] {
+    const tEventC *event = rEvent.Get();
+    rItem->setChecked(event && rChecked(event));
+  };
   rItem->setCheckable(true);
-  rItem->setChecked(rChecked());
-  auto show = [rItem, rChecked = std::move(rChecked)] { rItem->setChecked(rChecked()); };
+  show();
   // A submenu item cannot be clicked, but its parent menu may open again.
   if (auto *parent = qobject_cast<QMenu *>(rMenu->parentWidget()))
     QObject::connect(parent, &QMenu::aboutToShow, rItem, show);

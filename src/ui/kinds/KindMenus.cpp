@@ -62,7 +62,7 @@ const tKindC *ObjectOf(const tEventC *rEvent, tKindFamilyE rFamily) {
 // is checked while the family is empty; the photo menu shows no mark.
 class tNoneMenuItemC : public tKindMenuItemC {
 public:
-  tNoneMenuItemC(tKindFamilyE rFamily, bool rMarksEmpty, tEventC *rEvent, QWidget *rParent)
+  tNoneMenuItemC(tKindFamilyE rFamily, bool rMarksEmpty, const tEventRefR &rEvent, QWidget *rParent)
       : tKindMenuItemC(QStringLiteral("None"), -1, rEvent, rParent), fFamily(rFamily),
         fMarksEmpty(rMarksEmpty) {
     setCheckable(rMarksEmpty);
@@ -70,20 +70,22 @@ public:
   }
 
 protected:
-  bool IsChecked() const override { return fMarksEmpty && !ObjectOf(fEvent, fFamily); }
-  void mOnSelect() override {
+  bool IsChecked(const tEventC *rEvent) const override {
+    return fMarksEmpty && !ObjectOf(rEvent, fFamily);
+  }
+  void mOnSelect(tEventC *rEvent) override {
     // Nothing to remove is no change to report.
-    if (!ObjectOf(fEvent, fFamily))
+    if (!ObjectOf(rEvent, fFamily))
       return;
     switch (fFamily) {
     case tKindFamilyE::eEffect:
-      fEvent->SetEffect(nullptr);
+      rEvent->SetEffect(nullptr);
       break;
     case tKindFamilyE::eTransition:
-      fEvent->SetTransition(nullptr);
+      rEvent->SetTransition(nullptr);
       break;
     case tKindFamilyE::eOverlay:
-      fEvent->SetOverlay(nullptr);
+      rEvent->SetOverlay(nullptr);
       break;
     }
     ContentChanged();
@@ -94,11 +96,12 @@ private:
   bool fMarksEmpty;
 };
 
-using tBuildF = std::function<QAction *(tEventC *, QMenu *, const tKindMenuEnvR &)> tKindUiR::*;
+using tBuildF =
+    std::function<QAction *(const tEventRefR &, QMenu *, const tKindMenuEnvR &)> tKindUiR::*;
 
 // The family's kinds' items (by rBuild) in registry order; kinds without an
 // editor half are left out.
-void AddKindItems(tKindFamilyE rFamily, tBuildF rBuild, tEventC *rEvent, QMenu *rMenu,
+void AddKindItems(tKindFamilyE rFamily, tBuildF rBuild, const tEventRefR &rEvent, QMenu *rMenu,
                   const tKindMenuEnvR &rEnv) {
   for (int i = 0; i < KindCount(rFamily); ++i) {
     const tKindUiR *kind = FindKindUi(TypeNameAt(rFamily, i));
@@ -120,7 +123,7 @@ const char *FamilyCaption(tKindFamilyE rFamily) {
 }
 } // namespace
 
-void BuildPhotoKindMenus(tEventC *rEvent, QMenu *rMenu, const tKindMenuEnvR &rEnv) {
+void BuildPhotoKindMenus(const tEventRefR &rEvent, QMenu *rMenu, const tKindMenuEnvR &rEnv) {
   for (tKindFamilyE family :
        {tKindFamilyE::eEffect, tKindFamilyE::eTransition, tKindFamilyE::eOverlay}) {
     if (KindCount(family) == 0)
@@ -133,7 +136,7 @@ void BuildPhotoKindMenus(tEventC *rEvent, QMenu *rMenu, const tKindMenuEnvR &rEn
   }
 }
 
-void BuildKindChoiceMenu(tKindFamilyE rFamily, tEventC *rEvent, QMenu *rMenu,
+void BuildKindChoiceMenu(tKindFamilyE rFamily, const tEventRefR &rEvent, QMenu *rMenu,
                          const tKindMenuEnvR &rEnv) {
   AddKindItems(rFamily, &tKindUiR::fBuildChoiceMenu, rEvent, rMenu, rEnv);
   rMenu->addSeparator();

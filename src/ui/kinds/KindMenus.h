@@ -2,7 +2,8 @@
 // The menus built from the kinds registry: the photo pop-up's family
 // submenus, the wizard's choice menus and the default-effect and
 // default-transition menus. Every builder appends to the menu it is given;
-// the caller clears it first when it rebuilds.
+// the caller clears it first when it rebuilds. The items hold the event by
+// its handle: once the project has freed it, they do nothing.
 
 #include "ui/kinds/KindUi.h"
 
@@ -10,7 +11,6 @@
 
 class QActionGroup;
 class QMenu;
-class tEventC;
 
 namespace ui {
 
@@ -19,11 +19,11 @@ enum class tKindFamilyE { eEffect, eTransition, eOverlay };
 // For each family that has kinds, a submenu ("Effects", "Transitions",
 // "Text") with every kind's menu item in registry order, a separator and
 // "None" (tag -1), which removes the event's object of that family.
-void BuildPhotoKindMenus(tEventC *rEvent, QMenu *rMenu, const tKindMenuEnvR &rEnv = {});
+void BuildPhotoKindMenus(const tEventRefR &rEvent, QMenu *rMenu, const tKindMenuEnvR &rEnv = {});
 
 // Every kind's choice item, a separator and "None", checked when the event
 // has no object of the family.
-void BuildKindChoiceMenu(tKindFamilyE rFamily, tEventC *rEvent, QMenu *rMenu,
+void BuildKindChoiceMenu(tKindFamilyE rFamily, const tEventRefR &rEvent, QMenu *rMenu,
                          const tKindMenuEnvR &rEnv = {});
 
 // One item per preset of every effect or transition kind (caption: the

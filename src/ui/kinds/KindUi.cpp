@@ -33,7 +33,7 @@ const tKindUiR *FindKindUi(const QString &rTypeName) {
   return Table().fList.Find(rTypeName);
 }
 
-QWidget *CreateKindDialog(const tKindC *rKind, tEventC *rEvent, QWidget *rParent) {
+QWidget *CreateKindDialog(const tKindC *rKind, const tEventRefR &rEvent, QWidget *rParent) {
   if (!rKind)
     return nullptr;
   const tKindUiR *kind = FindKindUi(rKind->TypeName());

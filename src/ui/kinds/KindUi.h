@@ -3,13 +3,14 @@
 // registered under the same type name as its core (project/kinds) so that
 // the core registry stays free of widgets.
 
+#include "project/EventRef.h"
+
 #include <QString>
 #include <functional>
 
 class QAction;
 class QMenu;
 class QWidget;
-class tEventC;
 class tKindC;
 class TTextPrompt;
 
@@ -20,18 +21,21 @@ struct tKindMenuEnvR {
   TTextPrompt *fTextPrompt = nullptr;
 };
 
+// Menus and frames hold the event by its handle and look it up at each use:
+// once the project has freed the event, they do nothing.
 struct tKindUiR {
   QString fTypeName;
   // The item for the photo pop-up menu (with its submenu of settings when
   // the kind has settings), added to rParent, which owns it.
-  std::function<QAction *(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv)> fBuildMenu;
+  std::function<QAction *(const tEventRefR &rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv)>
+      fBuildMenu;
   // The single item that selects the kind with its default settings (the
   // wizard's menus), added to rParent.
-  std::function<QAction *(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv)>
+  std::function<QAction *(const tEventRefR &rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv)>
       fBuildChoiceMenu;
   // The settings frame bound to the event's object of this kind, placed on
   // rParent; empty for a kind without settings.
-  std::function<QWidget *(tEventC *rEvent, QWidget *rParent)> fCreateDialog;
+  std::function<QWidget *(const tEventRefR &rEvent, QWidget *rParent)> fCreateDialog;
 };
 
 namespace ui {
@@ -42,7 +46,7 @@ const tKindUiR *FindKindUi(const QString &rTypeName);
 
 // The settings frame of rKind (the event's own object), or null when its
 // kind has none or no editor half is registered.
-QWidget *CreateKindDialog(const tKindC *rKind, tEventC *rEvent, QWidget *rParent);
+QWidget *CreateKindDialog(const tKindC *rKind, const tEventRefR &rEvent, QWidget *rParent);
 
 // The tag of a menu item built here (a VCL-style Tag kept in the action's
 // data); separators carry their position too.

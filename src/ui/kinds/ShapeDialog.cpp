@@ -5,7 +5,8 @@
 #include "ui/Accessible.h"
 #include "ui/kinds/RadioGroup.h"
 
-TShapeDialog::TShapeDialog(tEventC *rEvent, QWidget *rParent) : QWidget(rParent), fEvent(rEvent) {
+TShapeDialog::TShapeDialog(const tEventRefR &rEvent, QWidget *rParent)
+    : QWidget(rParent), fEvent(rEvent) {
   setFixedSize(458, 298);
   ui::SetAccessible(this, QStringLiteral("Shape"), QStringLiteral("Settings of the transition"));
   fShapeRg = new TRadioGroup(QStringLiteral("Shape"), tShapeTransitionC::PresetNames(),
@@ -31,5 +32,6 @@ TShapeDialog::TShapeDialog(tEventC *rEvent, QWidget *rParent) : QWidget(rParent)
 }
 
 tShapeTransitionC *TShapeDialog::Shape() const {
-  return fEvent ? dynamic_cast<tShapeTransitionC *>(fEvent->Transition()) : nullptr;
+  const tEventC *event = fEvent.Get();
+  return event ? dynamic_cast<tShapeTransitionC *>(event->Transition()) : nullptr;
 }

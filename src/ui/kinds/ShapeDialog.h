@@ -3,21 +3,22 @@
 // "Zoom" (in, out). Clicks change the event's transition without notifying
 // the project.
 
+#include "project/EventRef.h"
+
 #include <QWidget>
 
 class TRadioGroup;
-class tEventC;
 class tShapeTransitionC;
 
 class TShapeDialog : public QWidget {
   Q_OBJECT
 public:
-  TShapeDialog(tEventC *rEvent, QWidget *rParent);
+  TShapeDialog(const tEventRefR &rEvent, QWidget *rParent);
 
   TRadioGroup *fShapeRg;
   TRadioGroup *fZoomRg;
 
 private:
-  tEventC *fEvent;
+  tEventRefR fEvent;
   tShapeTransitionC *Shape() const;
 };

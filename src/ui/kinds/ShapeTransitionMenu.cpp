@@ -36,24 +36,25 @@ bool Checked(int rTag, const tShapeTransitionC *rShape) {
 }
 } // namespace
 
-tConfigMenuC::tConfigMenuC(const QString &rCaption, int rTag, tEventC *rEvent, QWidget *rParent)
+tConfigMenuC::tConfigMenuC(const QString &rCaption, int rTag, const tEventRefR &rEvent,
+                           QWidget *rParent)
     : tKindMenuItemC(rCaption, rTag, rEvent, rParent) {
   ShowChecked();
 }
 
-bool tConfigMenuC::IsChecked() const {
-  return Checked(Tag(), ShapeOf(fEvent));
+bool tConfigMenuC::IsChecked(const tEventC *rEvent) const {
+  return Checked(Tag(), ShapeOf(rEvent));
 }
 
-void tConfigMenuC::mOnSelect() {
+void tConfigMenuC::mOnSelect(tEventC *rEvent) {
   const int tag = Tag();
-  tShapeTransitionC *shape = ShapeOf(fEvent);
+  tShapeTransitionC *shape = ShapeOf(rEvent);
   if (tag == kChoiceTag && shape)
     return;
   if (!shape) {
     auto made = std::make_unique<tShapeTransitionC>();
     shape = made.get();
-    fEvent->SetTransition(std::move(made));
+    rEvent->SetTransition(std::move(made));
   }
   if (IsShapeTag(tag))
     shape->fShape = std::uint8_t(tag - kFirstShapeTag);
@@ -64,7 +65,7 @@ void tConfigMenuC::mOnSelect() {
   ContentChanged();
 }
 
-QAction *BuildMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &) {
+QAction *BuildMenu(const tEventRefR &rEvent, QMenu *rParent, const tKindMenuEnvR &) {
   auto *submenu = new QMenu(tShapeTransitionC::ClassDisplayName(), rParent);
   const QStringList shapes = tShapeTransitionC::PresetNames();
   for (int i = 0; i < kShapeCount; ++i)
@@ -73,15 +74,15 @@ QAction *BuildMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &) {
   new tConfigMenuC(QStringLiteral("In"), kInTag, rEvent, submenu);
   new tConfigMenuC(QStringLiteral("Out"), kOutTag, rEvent, submenu);
   QAction *item = rParent->addMenu(submenu);
-  FollowEvent(item, submenu, [rEvent] { return ShapeOf(rEvent) != nullptr; });
+  FollowEvent(item, submenu, rEvent, [](const tEventC *e) { return ShapeOf(e) != nullptr; });
   return item;
 }
 
-QAction *BuildChoiceMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &) {
+QAction *BuildChoiceMenu(const tEventRefR &rEvent, QMenu *rParent, const tKindMenuEnvR &) {
   return new tConfigMenuC(tShapeTransitionC::ClassDisplayName(), kChoiceTag, rEvent, rParent);
 }
 
-QWidget *CreateDialog(tEventC *rEvent, QWidget *rParent) {
+QWidget *CreateDialog(const tEventRefR &rEvent, QWidget *rParent) {
   return new TShapeDialog(rEvent, rParent);
 }
 

@@ -5,7 +5,8 @@
 #include "ui/Accessible.h"
 #include "ui/kinds/RadioGroup.h"
 
-TSpinDialog::TSpinDialog(tEventC *rEvent, QWidget *rParent) : QWidget(rParent), fEvent(rEvent) {
+TSpinDialog::TSpinDialog(const tEventRefR &rEvent, QWidget *rParent)
+    : QWidget(rParent), fEvent(rEvent) {
   setFixedSize(458, 298);
   ui::SetAccessible(this, QStringLiteral("Zoom"), QStringLiteral("Settings of the transition"));
   fZoomRg = new TRadioGroup(
@@ -33,5 +34,6 @@ TSpinDialog::TSpinDialog(tEventC *rEvent, QWidget *rParent) : QWidget(rParent), 
 }
 
 tSpinTransitionC *TSpinDialog::Spin() const {
-  return fEvent ? dynamic_cast<tSpinTransitionC *>(fEvent->Transition()) : nullptr;
+  const tEventC *event = fEvent.Get();
+  return event ? dynamic_cast<tSpinTransitionC *>(event->Transition()) : nullptr;
 }

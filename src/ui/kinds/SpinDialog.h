@@ -3,21 +3,22 @@
 // left, right). Clicks change the event's transition without notifying the
 // project.
 
+#include "project/EventRef.h"
+
 #include <QWidget>
 
 class TRadioGroup;
-class tEventC;
 class tSpinTransitionC;
 
 class TSpinDialog : public QWidget {
   Q_OBJECT
 public:
-  TSpinDialog(tEventC *rEvent, QWidget *rParent);
+  TSpinDialog(const tEventRefR &rEvent, QWidget *rParent);
 
   TRadioGroup *fZoomRg;
   TRadioGroup *fSpinRg;
 
 private:
-  tEventC *fEvent;
+  tEventRefR fEvent;
   tSpinTransitionC *Spin() const;
 };

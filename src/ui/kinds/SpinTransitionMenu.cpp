@@ -45,24 +45,25 @@ bool Checked(int rTag, const tSpinTransitionC *rSpin) {
 }
 } // namespace
 
-tConfigMenuC::tConfigMenuC(const QString &rCaption, int rTag, tEventC *rEvent, QWidget *rParent)
+tConfigMenuC::tConfigMenuC(const QString &rCaption, int rTag, const tEventRefR &rEvent,
+                           QWidget *rParent)
     : tKindMenuItemC(rCaption, rTag, rEvent, rParent) {
   ShowChecked();
 }
 
-bool tConfigMenuC::IsChecked() const {
-  return Checked(Tag(), SpinOf(fEvent));
+bool tConfigMenuC::IsChecked(const tEventC *rEvent) const {
+  return Checked(Tag(), SpinOf(rEvent));
 }
 
-void tConfigMenuC::mOnSelect() {
+void tConfigMenuC::mOnSelect(tEventC *rEvent) {
   const int tag = Tag();
-  tSpinTransitionC *spin = SpinOf(fEvent);
+  tSpinTransitionC *spin = SpinOf(rEvent);
   if (tag == kChoiceTag && spin)
     return;
   if (!spin) {
     auto made = std::make_unique<tSpinTransitionC>();
     spin = made.get();
-    fEvent->SetTransition(std::move(made));
+    rEvent->SetTransition(std::move(made));
   }
   if (const tEntryR *entry = EntryOf(tag))
     (entry->fIsZoom ? spin->fZoom : spin->fDirection) = std::uint8_t(entry->fValue);
@@ -71,7 +72,7 @@ void tConfigMenuC::mOnSelect() {
   ContentChanged();
 }
 
-QAction *BuildMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &) {
+QAction *BuildMenu(const tEventRefR &rEvent, QMenu *rParent, const tKindMenuEnvR &) {
   auto *submenu = new QMenu(tSpinTransitionC::ClassDisplayName(), rParent);
   for (const tEntryR &entry : kEntries) {
     if (entry.fCaption)
@@ -80,15 +81,15 @@ QAction *BuildMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &) {
       AddSeparator(submenu, entry.fTag);
   }
   QAction *item = rParent->addMenu(submenu);
-  FollowEvent(item, submenu, [rEvent] { return SpinOf(rEvent) != nullptr; });
+  FollowEvent(item, submenu, rEvent, [](const tEventC *e) { return SpinOf(e) != nullptr; });
   return item;
 }
 
-QAction *BuildChoiceMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &) {
+QAction *BuildChoiceMenu(const tEventRefR &rEvent, QMenu *rParent, const tKindMenuEnvR &) {
   return new tConfigMenuC(tSpinTransitionC::ClassDisplayName(), kChoiceTag, rEvent, rParent);
 }
 
-QWidget *CreateDialog(tEventC *rEvent, QWidget *rParent) {
+QWidget *CreateDialog(const tEventRefR &rEvent, QWidget *rParent) {
   return new TSpinDialog(rEvent, rParent);
 }
 

@@ -13,16 +13,16 @@ namespace ui::spin {
 class tConfigMenuC : public tKindMenuItemC {
   Q_OBJECT
 public:
-  tConfigMenuC(const QString &rCaption, int rTag, tEventC *rEvent, QWidget *rParent);
+  tConfigMenuC(const QString &rCaption, int rTag, const tEventRefR &rEvent, QWidget *rParent);
 
 protected:
-  bool IsChecked() const override;
-  void mOnSelect() override;
+  bool IsChecked(const tEventC *rEvent) const override;
+  void mOnSelect(tEventC *rEvent) override;
 };
 
-QAction *BuildMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv);
-QAction *BuildChoiceMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv);
-QWidget *CreateDialog(tEventC *rEvent, QWidget *rParent);
+QAction *BuildMenu(const tEventRefR &rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv);
+QAction *BuildChoiceMenu(const tEventRefR &rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv);
+QWidget *CreateDialog(const tEventRefR &rEvent, QWidget *rParent);
 
 void RegisterUi();
 

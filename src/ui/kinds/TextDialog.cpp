@@ -24,7 +24,8 @@ int ItemOf(const int (&rTable)[3], int rValue) {
 }
 } // namespace
 
-TTextDialog::TTextDialog(tEventC *rEvent, QWidget *rParent) : QWidget(rParent), fEvent(rEvent) {
+TTextDialog::TTextDialog(const tEventRefR &rEvent, QWidget *rParent)
+    : QWidget(rParent), fEvent(rEvent) {
   setFixedSize(458, 298);
   ui::SetAccessible(this, QStringLiteral("Text"), QStringLiteral("Settings of the caption"));
   fSizeRg =
@@ -82,5 +83,6 @@ int TTextDialog::PositionOfItem(int rItem) {
 }
 
 tTextOverlayC *TTextDialog::Overlay() const {
-  return fEvent ? dynamic_cast<tTextOverlayC *>(fEvent->Overlay()) : nullptr;
+  const tEventC *event = fEvent.Get();
+  return event ? dynamic_cast<tTextOverlayC *>(event->Overlay()) : nullptr;
 }

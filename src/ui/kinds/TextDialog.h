@@ -2,18 +2,19 @@
 // The caption overlay's settings frame: "Size", "Position" and the text
 // box. Changes go to the event's overlay without notifying the project.
 
+#include "project/EventRef.h"
+
 #include <QWidget>
 
 class QLabel;
 class QPlainTextEdit;
 class TRadioGroup;
-class tEventC;
 class tTextOverlayC;
 
 class TTextDialog : public QWidget {
   Q_OBJECT
 public:
-  TTextDialog(tEventC *rEvent, QWidget *rParent);
+  TTextDialog(const tEventRefR &rEvent, QWidget *rParent);
 
   TRadioGroup *fSizeRg;
   TRadioGroup *fPositionRg;
@@ -29,6 +30,6 @@ public:
   static int PositionOfItem(int rItem);
 
 private:
-  tEventC *fEvent;
+  tEventRefR fEvent;
   tTextOverlayC *Overlay() const;
 };

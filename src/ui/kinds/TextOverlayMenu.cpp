@@ -1,6 +1,7 @@
 #include "ui/kinds/TextOverlayMenu.h"
 
 #include "project/Event.h"
+#include "project/Project.h"
 #include "render/kinds/TextOverlay.h"
 #include "ui/kinds/TextDialog.h"
 #include "ui/kinds/TextPrompt.h"
@@ -58,41 +59,62 @@ bool Checked(int rTag, const tOverlay *rOverlay) {
   return false;
 }
 
-void AskForText(tOverlay *rOverlay, TTextPrompt *rPrompt) {
+// Asks for the caption of rEvent's overlay, offering rText, and reports the
+// change. The prompt runs an event loop, in which the project may free the
+// event (its photo failed to decode) and the menu may go: everything is
+// taken by value and the event is looked up again afterwards. A prompt whose
+// photo goes closes, and nothing is written or reported.
+void AskForText(const tEventRefR rEvent, QString rText, TTextPrompt *rPrompt) {
   const QString title = QStringLiteral("Text Overlay");
-  const QString prompt = QStringLiteral("Enter the text that will appear on this slide.");
-  QString text = rOverlay->fText;
+  const QString question = QStringLiteral("Enter the text that will appear on this slide.");
+  auto ask = [&](TTextPrompt *rAsking) {
+    QMetaObject::Connection watch;
+    if (rEvent.fProject)
+      watch = QObject::connect(rEvent.fProject, &tProjectC::OnRepaint, rAsking, [rEvent, rAsking] {
+        if (!rEvent.Get() && rAsking->isVisible())
+          rAsking->reject();
+      });
+    const bool confirmed = rAsking->Prompt(title, question, rText);
+    QObject::disconnect(watch);
+    return confirmed;
+  };
   bool confirmed = false;
   if (rPrompt) {
-    confirmed = rPrompt->Prompt(title, prompt, text);
+    confirmed = ask(rPrompt);
   } else {
     TTextPrompt once(QApplication::activeWindow());
-    confirmed = once.Prompt(title, prompt, text);
+    confirmed = ask(&once);
   }
+  tEventC *event = rEvent.Get();
+  if (!event)
+    return;
   if (confirmed)
-    rOverlay->fText = text;
+    if (tOverlay *overlay = OverlayOf(event))
+      overlay->fText = rText;
+  // Also after a cancelled prompt: the overlay may have been made just now.
+  rEvent.fProject->ContentChanged();
 }
 } // namespace
 
-tConfigMenuC::tConfigMenuC(const QString &rCaption, int rTag, tEventC *rEvent,
+tConfigMenuC::tConfigMenuC(const QString &rCaption, int rTag, const tEventRefR &rEvent,
                            const tKindMenuEnvR &rEnv, QWidget *rParent)
     : tKindMenuItemC(rCaption, rTag, rEvent, rParent), fEnv(rEnv) {
   ShowChecked();
 }
 
-bool tConfigMenuC::IsChecked() const {
-  return Checked(Tag(), OverlayOf(fEvent));
+bool tConfigMenuC::IsChecked(const tEventC *rEvent) const {
+  return Checked(Tag(), OverlayOf(rEvent));
 }
 
-void tConfigMenuC::mOnSelect() {
+void tConfigMenuC::mOnSelect(tEventC *rEvent) {
   const int tag = Tag();
-  tOverlay *overlay = OverlayOf(fEvent);
+  tOverlay *overlay = OverlayOf(rEvent);
   if (tag == kChoiceTag && overlay)
     return;
   if (!overlay) {
     auto made = std::make_unique<tOverlay>();
     overlay = made.get();
-    fEvent->SetOverlay(std::move(made));
+    rEvent->SetOverlay(std::move(made));
   }
   if (tag == kChoiceTag) {
     overlay->fPosition = tOverlay::eBottom;
@@ -107,17 +129,17 @@ void tConfigMenuC::mOnSelect() {
       overlay->fSize = quint8(entry.fValue);
       break;
     case tEntryR::eText:
-      AskForText(overlay, fEnv.fTextPrompt);
-      break;
+      // Neither rEvent nor this item may be used once the prompt is up.
+      AskForText(fEvent, overlay->fText, fEnv.fTextPrompt);
+      return;
     case tEntryR::eSeparator:
       break;
     }
   }
-  // Also after a cancelled prompt: the overlay may have been made just now.
   ContentChanged();
 }
 
-QAction *BuildMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv) {
+QAction *BuildMenu(const tEventRefR &rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv) {
   auto *submenu = new QMenu(tOverlay::DisplayNameS(), rParent);
   for (int tag = 0; tag < int(std::size(kEntries)); ++tag) {
     if (kEntries[tag].fCaption)
@@ -126,15 +148,15 @@ QAction *BuildMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv) {
       AddSeparator(submenu, tag);
   }
   QAction *item = rParent->addMenu(submenu);
-  FollowEvent(item, submenu, [rEvent] { return OverlayOf(rEvent) != nullptr; });
+  FollowEvent(item, submenu, rEvent, [](const tEventC *e) { return OverlayOf(e) != nullptr; });
   return item;
 }
 
-QAction *BuildChoiceMenu(tEventC *rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv) {
+QAction *BuildChoiceMenu(const tEventRefR &rEvent, QMenu *rParent, const tKindMenuEnvR &rEnv) {
   return new tConfigMenuC(tOverlay::DisplayNameS(), kChoiceTag, rEvent, rEnv, rParent);
 }
 
-QWidget *CreateDialog(tEventC *rEvent, QWidget *rParent) {
+QWidget *CreateDialog(const tEventRefR &rEvent, QWidget *rParent) {
   return new TTextDialog(rEvent, rParent);
 }
 
