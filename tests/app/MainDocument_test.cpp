@@ -8,6 +8,7 @@
 
 #include "app/document/Document.h"
 #include "ui/controls/TPhotoTimeline.h"
+#include "ui/explorer/TExplorerFrame.h"
 #include "ui/controls/TScaleRuler.h"
 #include "ui/preview/TPreview.h"
 
@@ -19,8 +20,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -253,4 +256,50 @@ TEST_F(MainDocument, PhotosLeftOutAreToldOnceTheLoadingBoxHasClosed) {
   ASSERT_TRUE(OpenLoaded(path));
   ASSERT_TRUE(testapp::WaitUntil([&] { return AnyContains(Messages(), "02-ocean.jpg"); }, 5000));
   EXPECT_FALSE(boxOpen.contains(true));
+}
+
+// Damaged track files, each told in a message that names the file: music
+// that does not open leaves a new project; music that holds no sound loads
+// as silence and says so; a beat map that does not read is left out.
+TEST_F(MainDocument, DamagedMusicAndBeatMapsAreTold) {
+  QByteArray silentWave;
+  {
+    QTemporaryDir dir;
+    const QString wave = dir.filePath("silent.wav");
+    ASSERT_EQ(QProcess::execute("ffmpeg", {"-v", "quiet", "-f", "lavfi", "-i",
+                                           "anullsrc=r=44100:cl=stereo", "-t", "0", "-y", wave}),
+              0);
+    silentWave = testfiles::ReadBytes(wave);
+  }
+  struct tCaseR {
+    const char *fName, *fFile;
+    QByteArray fBytes;
+    const char *fMessage;
+    bool fKeepsProject;
+  };
+  const tCaseR cases[] = {
+      {"music that is no music", "pulse.mp3", QByteArray(4096, 'x'), "pulse.mp3", false},
+      {"music without sound", "pulse.mp3", silentWave, "could not be read to its end", true},
+      {"beat map", "pulse.czm", QByteArray(4096, 'x'), "pulse.czm", true},
+  };
+  WriteOptionBool("DisableWizard", true);
+  TMain &main = MakeMain();
+  ASSERT_TRUE(StartUpDone());
+  for (const tCaseR &c : cases) {
+    SCOPED_TRACE(c.fName);
+    fRequests.clear();
+    const QString path = CopySample({}, QString("case%1").arg(&c - cases));
+    QFile file(QFileInfo(path).absolutePath() + "/" + c.fFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.fBytes);
+    file.close();
+    emit main.ExplorerFrame()->OnOpenProject(path, 0);
+    ASSERT_TRUE(testapp::WaitUntil([&] { return !Messages().isEmpty(); }, 10000));
+    testapp::ProcessFor(200);
+    SCOPED_TRACE(Messages().join('|').toStdString());
+    EXPECT_TRUE(AnyContains(Messages(), c.fMessage));
+    EXPECT_FALSE(main.IsLoadingBoxOpen());
+    EXPECT_EQ(main.FileName().isEmpty(), !c.fKeepsProject);
+    EXPECT_EQ(main.Project().Count(), c.fKeepsProject ? 10 : 0);
+  }
 }
