@@ -2,6 +2,7 @@
 
 #include "ErrorHandler.h"
 #include "VideoJob.h"
+#include "document/Document.h"
 #include "ui/Accessible.h"
 #include "ui/DialogService.h"
 #include "ui/controls/TGraphicSound.h"
@@ -19,7 +20,6 @@
 #include "output/audio/AudioPlayer.h"
 #include "project/Project.h"
 #include "project/history/RecoveryFile.h"
-#include "project/history/UndoHistory.h"
 #include "project/options/Options.h"
 #include "render/content/Content.h"
 #include "render/content/Overlays.h"
@@ -61,8 +61,6 @@ TMain::TMain(const QString &rCommandLineProject, QWidget *rParent) : QMainWindow
   setObjectName("TMain");
   fMessageBox = std::make_unique<ui::tDialogMessageBoxC>(this);
   SetCurrentMessageBox(fMessageBox.get());
-  fPendingDefaults.SetSorted(true);
-  fPendingDefaults.SetDuplicates(false);
   buildLayout();
   buildTimers();
   buildMenus();
@@ -71,9 +69,8 @@ TMain::TMain(const QString &rCommandLineProject, QWidget *rParent) : QMainWindow
   fDefaultEffect = ReadOptionInt("DefaultEffect");
   fDefaultTransition = ReadOptionInt("DefaultTransition");
   fPopupItem->setChecked(ReadOptionBool("ShowPopups", true));
-  fFileName = ReadOptionString("LastProject");
-  if (!rCommandLineProject.isEmpty())
-    fFileName = rCommandLineProject;
+  const QString pending =
+      rCommandLineProject.isEmpty() ? ReadOptionString("LastProject") : rCommandLineProject;
   const bool admin = ReadOptionString("Mode") == "ADMIN";
   fOpenMusicItem->setVisible(admin);
   fSaveRelativeItem->setVisible(admin);
@@ -88,7 +85,8 @@ TMain::TMain(const QString &rCommandLineProject, QWidget *rParent) : QMainWindow
   fGraphicSound->SetMarkers(&fScaleRuler->Markers());
   buildDefaultMenus();
   connectControls();
-  buildHistory();
+  buildDocument();
+  fDocument->SetPendingOpen(pending);
 
   // The other forms, in the program's order.
   fPreview = new TPreview(this);
@@ -111,7 +109,9 @@ TMain::~TMain() {
   if (fVideoJob)
     fVideoJob->CancelAndWait();
   fPlayer.reset();
-  WriteOptionString("LastProject", fFileName);
+  // A project named for opening that never was is still the last one.
+  const QString file = fDocument->FileName();
+  WriteOptionString("LastProject", file.isEmpty() ? fDocument->PendingOpen() : file);
   SetCurrentMessageBox(nullptr);
   // The project lets go of the waveform's buffer before the view goes.
   Project().fSoundBuffer = nullptr;
@@ -121,14 +121,56 @@ tProjectC &TMain::Project() const {
   return fPhotoTimeline->Project();
 }
 
+QString TMain::FileName() const {
+  return fDocument->FileName();
+}
+
+bool TMain::IsChanged() const {
+  return fDocument->IsChanged();
+}
+
 void TMain::buildLayout() {
   auto *central = new QWidget(this);
   central->setObjectName("fCentral");
   auto *centralLayout = new QVBoxLayout(central);
   centralLayout->setContentsMargins(0, 0, 0, 0);
   centralLayout->setSpacing(0);
+  centralLayout->addWidget(buildToolBar(central));
 
-  auto *toolBar = new QWidget(central);
+  fMainSplitter = new QSplitter(Qt::Vertical, central);
+  fMainSplitter->setObjectName("fMainSplitter");
+  centralLayout->addWidget(fMainSplitter, 1);
+
+  auto *work = new QWidget(fMainSplitter);
+  work->setObjectName("fWorkArea");
+  auto *workLayout = new QVBoxLayout(work);
+  workLayout->setContentsMargins(0, 0, 0, 0);
+  workLayout->setSpacing(0);
+  buildTimelines(work, workLayout);
+  workLayout->addWidget(buildZoomBar(work));
+  workLayout->addWidget(buildPlayerBar(work));
+
+  // The media explorer takes the lower half.
+  fExplorerFrame = new TExplorerFrame(fMainSplitter);
+  fExplorerFrame->setObjectName("fExplorerFrame");
+  fMainSplitter->addWidget(work);
+  fMainSplitter->addWidget(fExplorerFrame);
+  fMainSplitter->setStretchFactor(0, 36);
+  fMainSplitter->setStretchFactor(1, 64);
+  setCentralWidget(central);
+
+  fRolloverHint = new TRolloverHint(this);
+  fFirstUseHelp = new TFirstUseHelp(this);
+  connect(fFirstUseHelp, &TFirstUseHelp::Closed, this, [this](int rKind) { PopupClosed(rKind); });
+
+  fLargeOverlayImg = OverlayImage(640, 480);
+  fSmallOverlayImg = OverlayImage(360, 270);
+  buildStatusBar();
+  resize(1000, 720);
+}
+
+QWidget *TMain::buildToolBar(QWidget *rParent) {
+  auto *toolBar = new QWidget(rParent);
   toolBar->setObjectName("fToolBar");
   auto *toolLayout = new QHBoxLayout(toolBar);
   fPreviewBtn = MakeButton(toolBar, "fPreviewBtn", "Preview", "Preview Project");
@@ -143,28 +185,21 @@ void TMain::buildLayout() {
     toolLayout->addWidget(button);
   toolLayout->addStretch(1);
   toolLayout->addWidget(fEffectsBtn);
-  centralLayout->addWidget(toolBar);
+  return toolBar;
+}
 
-  fMainSplitter = new QSplitter(Qt::Vertical, central);
-  fMainSplitter->setObjectName("fMainSplitter");
-  centralLayout->addWidget(fMainSplitter, 1);
-
-  auto *work = new QWidget(fMainSplitter);
-  work->setObjectName("fWorkArea");
-  auto *workLayout = new QVBoxLayout(work);
-  workLayout->setContentsMargins(0, 0, 0, 0);
-  workLayout->setSpacing(0);
-  fScaleRuler = new TScaleRuler(work);
+void TMain::buildTimelines(QWidget *rWork, QVBoxLayout *rLayout) {
+  fScaleRuler = new TScaleRuler(rWork);
   fScaleRuler->setObjectName("fScaleRuler");
   fScaleRuler->setFixedHeight(24);
   ui::SetAccessible(fScaleRuler, "Time Ruler",
                     "Click to set the play position; right click to set the start and stop");
-  workLayout->addWidget(fScaleRuler);
+  rLayout->addWidget(fScaleRuler);
   fRulerPopup = new QMenu(fScaleRuler);
   fRulerPopup->setObjectName("fRulerPopup");
   fScaleRuler->SetPopupMenu(fRulerPopup);
 
-  fWorkSplitter = new QSplitter(Qt::Vertical, work);
+  fWorkSplitter = new QSplitter(Qt::Vertical, rWork);
   fWorkSplitter->setObjectName("fWorkSplitter");
   fGraphicSound = new TGraphicSound(fWorkSplitter);
   fGraphicSound->setObjectName("fGraphicSound");
@@ -181,9 +216,11 @@ void TMain::buildLayout() {
   fPhotoTimeline->setContextMenuPolicy(Qt::CustomContextMenu);
   fPhotoPopup = new QMenu(fPhotoTimeline);
   fPhotoPopup->setObjectName("fPhotoPopup");
-  workLayout->addWidget(fWorkSplitter, 1);
+  rLayout->addWidget(fWorkSplitter, 1);
+}
 
-  auto *scrollBar = new QWidget(work);
+QWidget *TMain::buildZoomBar(QWidget *rParent) {
+  auto *scrollBar = new QWidget(rParent);
   auto *scrollLayout = new QHBoxLayout(scrollBar);
   scrollLayout->setContentsMargins(0, 0, 0, 0);
   fScrollBar = new QScrollBar(Qt::Horizontal, scrollBar);
@@ -210,9 +247,11 @@ void TMain::buildLayout() {
   scrollLayout->addWidget(fZoomInBtn);
   scrollLayout->addWidget(fTrackBar);
   scrollLayout->addWidget(fZoomOutBtn);
-  workLayout->addWidget(scrollBar);
+  return scrollBar;
+}
 
-  fPlayerBar = new QWidget(work);
+QWidget *TMain::buildPlayerBar(QWidget *rParent) {
+  fPlayerBar = new QWidget(rParent);
   fPlayerBar->setObjectName("fPlayerBar");
   fPlayerBar->setMinimumHeight(36);
   fPlayerBar->installEventFilter(this);
@@ -237,24 +276,10 @@ void TMain::buildLayout() {
   for (QWidget *widget : std::initializer_list<QWidget *>{fCurrentProgress, fPositionLbl, fBeginBtn,
                                                           fPlayBtn, fPauseBtn, fEndBtn})
     playerLayout->addWidget(widget);
-  workLayout->addWidget(fPlayerBar);
+  return fPlayerBar;
+}
 
-  // The media explorer takes the lower half.
-  fExplorerFrame = new TExplorerFrame(fMainSplitter);
-  fExplorerFrame->setObjectName("fExplorerFrame");
-  fMainSplitter->addWidget(work);
-  fMainSplitter->addWidget(fExplorerFrame);
-  fMainSplitter->setStretchFactor(0, 36);
-  fMainSplitter->setStretchFactor(1, 64);
-  setCentralWidget(central);
-
-  fRolloverHint = new TRolloverHint(this);
-  fFirstUseHelp = new TFirstUseHelp(this);
-  connect(fFirstUseHelp, &TFirstUseHelp::Closed, this, [this](int rKind) { PopupClosed(rKind); });
-
-  fLargeOverlayImg = OverlayImage(640, 480);
-  fSmallOverlayImg = OverlayImage(360, 270);
-
+void TMain::buildStatusBar() {
   fStepLbl = new QLabel(this);
   fStepLbl->setObjectName("fStepLbl");
   fStepLbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -267,7 +292,6 @@ void TMain::buildLayout() {
   ui::SetAccessible(fProgressBar, "Progress", "How far the video is made");
   statusBar()->addWidget(fStepLbl, 1);
   statusBar()->addPermanentWidget(fProgressBar);
-  resize(1000, 720);
 }
 
 void TMain::buildTimers() {
@@ -292,55 +316,43 @@ void TMain::showEvent(QShowEvent *rEvent) {
     return;
   fShownOnce = true;
   // Changes left by an editor that did not close properly are offered first.
-  if (!fFileName.isEmpty() || !ReadOptionBool("DisableWizard", false) ||
+  if (!fDocument->PendingOpen().isEmpty() || !ReadOptionBool("DisableWizard", false) ||
       !tRecoveryFileC::FindLeft().isEmpty())
     fLoadTimer->start();
 }
 
 void TMain::loadTimerTick() {
   fLoadTimer->stop();
+  const QString path = fDocument->TakePendingOpen();
   // Work begun in the first moments on the new project stays, as a new
   // project; opening the last project (or a recovery file, kept for the next
   // start) now would drop it unasked.
-  if (fChanged) {
-    fFileName.clear();
-    Refresh();
+  if (fDocument->IsChanged())
     return;
-  }
   if (OfferRecovery())
     return;
-  if (!fFileName.isEmpty()) {
-    const QString path = fFileName;
-    try {
-      OpenProject(path);
-    } catch (...) {
-      NewProject();
-      Refresh();
-      throw;
-    }
-    fFileName = path;
-    fChanged = false;
-    Refresh();
-  } else {
+  if (!path.isEmpty())
+    OpenProject(path);
+  else
     // The new-project wizard is not part of the editor yet: New leaves an
     // empty project.
-    NewClick(false);
-  }
+    NewProject();
 }
 
 void TMain::closeEvent(QCloseEvent *rEvent) {
-  if (fVideoJob) {
-    // A video being made is stopped first; its partial file goes with it.
-    fVideoJob->CancelAndWait();
-  }
+  // Cancel keeps the window, and a video being made goes on.
   if (!AskToSave()) {
     rEvent->ignore();
     return;
   }
+  if (fVideoJob) {
+    // Stopped once closing is sure; its partial file goes with it.
+    fVideoJob->CancelAndWait();
+  }
   PauseClick();
   saveWindowState();
   // A clean exit: nothing is left to recover.
-  fRecovery->Remove();
+  fDocument->DiscardRecovery();
   rEvent->accept();
 }
 

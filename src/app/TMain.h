@@ -29,6 +29,7 @@ class QScrollBar;
 class QSlider;
 class QSplitter;
 class QTimer;
+class QVBoxLayout;
 class TAbout;
 class TExplorerFrame;
 class TFirstUseHelp;
@@ -43,19 +44,10 @@ class TTextPrompt;
 class tAudioPlayerC;
 class tContentC;
 class tProjectC;
-class tRecoveryFileC;
-class tRecoveryTimerC;
-class tUndoHistoryC;
 class tVideoJobC;
-
-// The upload details of the project, kept between shares.
-struct TUploadInfo {
-  QString fDescription;
-  int fMusicID = 0;
-  QString fCategory;
-  bool fPrivate = false;
-  QString fTags, fTitle, fVidID;
-};
+namespace app {
+class tDocumentC;
+}
 
 class TMain : public QMainWindow {
   Q_OBJECT
@@ -68,8 +60,9 @@ public:
   // Called by the explorer and the wizard.
   void MusicSelected(const QString &rPath, int rID);
   void ChangeMusic(const QString &rPath, int rID);
-  // rRemember: the file goes into the recent projects.
-  void OpenProject(const QString &rPath, bool rRemember = true);
+  // rRemember: the file goes into the recent projects. False when the
+  // project was not opened (the person was told why; a new project).
+  bool OpenProject(const QString &rPath, bool rRemember = true, bool rFromTemplate = false);
   // A project chosen in the explorer (or in a test): the save question,
   // then OpenProject.
   void ProjectChosen(const QString &rPath, bool rFromTemplate);
@@ -81,8 +74,9 @@ public:
 
   // State, for the explorer's glue and for tests.
   tProjectC &Project() const;
-  QString FileName() const { return fFileName; }
-  bool IsChanged() const { return fChanged; }
+  app::tDocumentC &Document() const { return *fDocument; }
+  QString FileName() const;
+  bool IsChanged() const;
   bool IsMusicLoaded() const { return fMusicLoaded; }
   bool IsPhotosLoaded() const { return fPhotosLoaded; }
   bool IsPlaying() const { return fPlaying; }
@@ -115,6 +109,11 @@ protected:
 private:
   // TMain.cpp
   void buildLayout();
+  QWidget *buildToolBar(QWidget *rParent);
+  void buildTimelines(QWidget *rWork, QVBoxLayout *rLayout);
+  QWidget *buildZoomBar(QWidget *rParent);
+  QWidget *buildPlayerBar(QWidget *rParent);
+  void buildStatusBar();
   void buildTimers();
   void connectControls();
   void loadTimerTick();
@@ -124,6 +123,10 @@ private:
 
   // TMainMenus.cpp
   void buildMenus();
+  void buildFileMenu();
+  void buildEffectsMenu();
+  void buildHelpMenu();
+  void buildPopupMenus();
   void buildDefaultMenus();
   QAction *addItem(QMenu *rMenu, const QString &rText, const QString &rName,
                    std::function<void()> rAction);
@@ -135,20 +138,30 @@ private:
   void RefreshPosition();
   // The save question; false when the action should stop.
   bool AskToSave();
-  void SetChanged();
+  // The menu checks that show the project's flags.
+  void RefreshChecks();
 
   // TMainProject.cpp
   void NewClick(bool rWithWizard);
   void OpenClick();
   void OpenMusicClick();
   bool LoadMusic();
+  // The views (and the loading box) take up the document's project; false
+  // when its music could not be loaded (a new project).
+  bool StartLoading();
+  void ResetMusicViews();
+  void ResetViews();
   // The track (and the beat map and lyrics beside it) becomes the project's
   // music, and its load starts.
   void StartMusic(const QString &rPath, int rID);
   void ShowLoadingBox();
   void CloseLoadingBox();
   void MusicLoaded();
-  void MusicLoadError();
+  void LyricsLoadError(const QString &rError);
+  void MusicDecodeError(const QString &rError);
+  void RecoveryFailed(const QString &rError);
+  // A message shown once the loading box has closed.
+  void Notify(const QString &rText);
   void PhotosQueueEmpty();
   void LoadedTick();
   void PhotoFailed(const QString &rPath);
@@ -169,20 +182,10 @@ private:
   void AboutClick();
 
   // TMainHistory.cpp
-  void buildHistory();
+  void buildDocument();
   void buildEditMenu();
-  // An edit named rName ("Rotate") was made: one undo step.
-  void Edited(const QString &rName);
-  void recordStep();
   void HistoryChanged();
-  void UndoClick();
-  void RedoClick();
   void HistoryRestored();
-  // A new or opened project (rSaved), or a recovered one (not saved).
-  void HistoryReset(bool rSaved);
-  void HistorySaved();
-  // A change that follows from the last edit joins its step.
-  void HistoryAmend();
   // The question about a recovery file left behind; true when one was
   // restored.
   bool OfferRecovery();
@@ -220,10 +223,8 @@ private:
   void SetStopClick(bool rDown);
   void RulerRollover(controls::tDragObjectE rObject, int rX, int rY);
 
-  // State (the design's fields).
-  QString fFileName;
-  bool fFromTemplate = false;
-  bool fChanged = false;
+  // The open project, its file, undo and recovery.
+  app::tDocumentC *fDocument = nullptr;
   std::unique_ptr<tAudioPlayerC> fPlayer;
   bool fPlaying = false;
   bool fMusicLoaded = false;
@@ -231,21 +232,15 @@ private:
   int fDefaultEffect = -1, fDefaultTransition = -1;
   QActionGroup *fDefaultEffectGroup = nullptr;
   QActionGroup *fDefaultTransitionGroup = nullptr;
-  tIntegerListC<int> fPendingDefaults;
   std::shared_ptr<tContentC> fContent;
-  TUploadInfo fUploadInfo;
   bool fLoadingBoxOpen = false;
   bool fShownOnce = false;
   bool fScrollGuard = false;
+  bool fRulerDrag = false;
   int fDropIndicator = -1;
   tVideoJobC *fVideoJob = nullptr;
   QString fVideoFileName;
 
-  std::unique_ptr<tUndoHistoryC> fHistory;
-  std::unique_ptr<tRecoveryFileC> fRecovery;
-  tRecoveryTimerC *fRecoveryTimer = nullptr;
-  QString fStepName;
-  bool fRecordPending = false;
   QAction *fUndoItem = nullptr, *fRedoItem = nullptr;
 
   // Tool bar.
@@ -281,6 +276,7 @@ private:
   // Photos the project left out since the last report, told in one message.
   QTimer *fFailedPhotosTimer;
   QStringList fFailedPhotos;
+  QStringList fNotices;
   // Other forms.
   TPreview *fPreview;
   TAbout *fAbout;

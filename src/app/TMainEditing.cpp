@@ -3,6 +3,7 @@
 // first-use pop-ups.
 
 #include "TMain.h"
+#include "document/Document.h"
 
 #include "ui/controls/TGraphicSound.h"
 #include "ui/controls/TPhotoTimeline.h"
@@ -26,7 +27,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QSlider>
+#include <QTimer>
 
 namespace {
 
@@ -62,13 +65,21 @@ bool TMain::eventFilter(QObject *rWatched, QEvent *rEvent) {
     case QEvent::DragLeave:
       fDropIndicator = -1;
       return false;
-    case QEvent::MouseButtonRelease:
-      // A photo dragged along the timeline lands on release.
-      if (fStepName.isEmpty())
-        fStepName = "Move Photo";
-      return false;
     default:
       break;
+    }
+  } else if (rWatched == fScaleRuler) {
+    // A drag of the start or stop grip across many beats is one step, taken
+    // once the ruler has handled the release.
+    const bool left = (rEvent->type() == QEvent::MouseButtonPress ||
+                       rEvent->type() == QEvent::MouseButtonRelease) &&
+                      static_cast<QMouseEvent *>(rEvent)->button() == Qt::LeftButton;
+    if (left && rEvent->type() == QEvent::MouseButtonPress && !fRulerDrag) {
+      fRulerDrag = true;
+      fDocument->BeginGesture();
+    } else if (left && rEvent->type() == QEvent::MouseButtonRelease && fRulerDrag) {
+      fRulerDrag = false;
+      QTimer::singleShot(0, fDocument, [document = fDocument] { document->EndGesture(); });
     }
   } else if (rWatched == fPlayerBar && rEvent->type() == QEvent::Resize) {
     centrePlayerPanel();
@@ -117,48 +128,34 @@ bool TMain::PhotoDragEvent(QEvent *rEvent) {
 }
 
 void TMain::DropPhoto(int rTime, const QString &rPath) {
-  fStepName = "Drop Photo";
+  fDocument->NameNextStep("Drop Photo");
   fPhotoTimeline->AddPhoto(rTime, rPath);
   fExplorerFrame->RememberImage(rPath);
-  fPendingDefaults.Add(rTime, 0);
+  if (const tEventC *event = Project().EventAtTime(rTime))
+    fDocument->AddPendingDefaults(event->Id());
   fDropIndicator = -1;
   if (Project().Count() == 1) {
     fPhotoTimeline->SetStartTime(rTime);
     fScaleRuler->SetStartTime(rTime);
     fGraphicSound->SetStartTime(rTime);
   }
-  fChanged = true;
   Refresh();
   AskPopup(0);
 }
 
 void TMain::ApplyPendingDefaults() {
   tProjectC &project = Project();
-  bool applied = false;
-  for (int i = fPendingDefaults.Count() - 1; i >= 0; --i) {
-    const int time = fPendingDefaults.Keys(i);
-    tEventC *event = nullptr;
-    {
-      project.Lock();
-      event = project.EventAtTime(time);
-      const bool loaded = event && event->fLoaded;
-      project.Unlock();
-      if (!loaded)
-        continue;
+  fDocument->ApplyPendingDefaults([&](tEventC &rEvent) {
+    // A kind the person chose before the photo loaded stays.
+    if (!rEvent.Effect() && fDefaultEffect != -1) {
+      const QImage photo = project.Photo(rEvent.fFileName, rEvent.fRotate);
+      const int width = photo.isNull() ? 640 : photo.width();
+      const int height = photo.isNull() ? 480 : photo.height();
+      rEvent.SetEffect(CreateEffectFromChoice(fDefaultEffect, width, height));
     }
-    const QImage photo = project.PhotoAtTime(time);
-    const int width = photo.isNull() ? 640 : photo.width();
-    const int height = photo.isNull() ? 480 : photo.height();
-    event->SetEffect(fDefaultEffect == -1 ? nullptr
-                                          : CreateEffectFromChoice(fDefaultEffect, width, height));
-    event->SetTransition(fDefaultTransition == -1 ? nullptr
-                                                  : CreateTransitionFromChoice(fDefaultTransition));
-    fPendingDefaults.Delete(i);
-    applied = true;
-  }
-  // The defaults belong to the drop's step.
-  if (applied)
-    HistoryAmend();
+    if (!rEvent.Transition() && fDefaultTransition != -1)
+      rEvent.SetTransition(CreateTransitionFromChoice(fDefaultTransition));
+  });
   Refresh();
   fPhotoTimeline->update();
 }
@@ -186,7 +183,7 @@ void TMain::PhotoPopupShow() {
           menus.append(kinds);
           for (QMenu *menu : menus)
             connect(menu, &QMenu::triggered, this,
-                    [this, name = kinds->title()] { fStepName = name; });
+                    [this, name = kinds->title()] { fDocument->NameNextStep(name); });
         }
     }
   }
@@ -198,17 +195,15 @@ void TMain::RotateClick() {
   if (selected == -1)
     return;
   if (tEventC *event = Project().EventAtTime(selected)) {
-    event->Rotate();
-    Edited("Rotate");
+    fDocument->Apply("Rotate", [event](tProjectC &) { event->Rotate(); });
+    fPhotoTimeline->update();
   }
 }
 
 void TMain::DeleteClick() {
   const int selected = fPhotoTimeline->Selected();
-  if (selected != -1) {
-    fStepName = "Delete";
+  if (selected != -1)
     fPhotoTimeline->DeletePhoto(selected);
-  }
 }
 
 void TMain::DefaultEffectChosen(int rCode) {
@@ -222,17 +217,17 @@ void TMain::DefaultTransitionChosen(int rCode) {
 }
 
 void TMain::FadeInClick() {
-  Project().fFadeIn = fFadeInItem->isChecked();
-  Edited("Fade In");
+  const bool on = fFadeInItem->isChecked();
+  fDocument->Apply("Fade In", [on](tProjectC &rProject) { rProject.fFadeIn = on; });
 }
 
 void TMain::FadeOutClick() {
-  Project().fFadeOut = fFadeOutItem->isChecked();
-  Edited("Fade Out");
+  const bool on = fFadeOutItem->isChecked();
+  fDocument->Apply("Fade Out", [on](tProjectC &rProject) { rProject.fFadeOut = on; });
 }
 
 void TMain::SaveRelativeClick() {
-  Project().fRelativePaths = fSaveRelativeItem->isChecked();
+  fDocument->SetRelative(fSaveRelativeItem->isChecked());
 }
 
 int TMain::PopupKind() const {

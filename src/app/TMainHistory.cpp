@@ -1,10 +1,11 @@
-// The main window's undo and redo, and its crash recovery: one undo step per
-// edit, named after it, the title's "*" following the saved state, the
-// recovery file written every minute while there are unsaved changes, and
-// the question at start when one was left behind.
+// The main window's side of the document: the Edit menu's undo and redo,
+// the views brought back in line after a step is undone or redone, and the
+// question at start when an editor that did not close properly left a
+// recovery file.
 
 #include "ErrorHandler.h"
 #include "TMain.h"
+#include "document/Document.h"
 
 #include "ui/DialogService.h"
 #include "ui/controls/TGraphicSound.h"
@@ -14,79 +15,43 @@
 
 #include "project/Project.h"
 #include "project/history/RecoveryFile.h"
-#include "project/history/RecoveryTimer.h"
-#include "project/history/UndoHistory.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
 
-void TMain::buildHistory() {
-  fHistory = std::make_unique<tUndoHistoryC>(Project());
-  connect(fHistory.get(), &tUndoHistoryC::OnHistoryChange, this, [this] { HistoryChanged(); });
-  fRecovery = std::make_unique<tRecoveryFileC>();
-  fRecoveryTimer = new tRecoveryTimerC(
-      *fRecovery, Project(), [this] { return fChanged; }, tRecoveryTimerC::cDefaultInterval, this);
+void TMain::buildDocument() {
+  fDocument = new app::tDocumentC(Project(), ProgramFolder(), this);
+  fDocument->setObjectName("fDocument");
+  connect(fDocument, &app::tDocumentC::StateChanged, this, [this] { HistoryChanged(); });
+  connect(fDocument, &app::tDocumentC::Restored, this, [this] { HistoryRestored(); });
+  connect(fDocument, &app::tDocumentC::RecoveryFailed, this,
+          [this](app::tDocumentC *, const QString &rError) { RecoveryFailed(rError); });
+  connect(fPhotoTimeline, &TPhotoTimeline::OnChange, fDocument, &app::tDocumentC::Changed);
+  connect(fPhotoTimeline, &TPhotoTimeline::OnEdit, fDocument,
+          [this](TPhotoTimeline *, const QString &rName) { fDocument->NameNextStep(rName); });
   HistoryChanged();
 }
 
 void TMain::buildEditMenu() {
   QMenu *edit = menuBar()->addMenu("Edit");
   edit->setObjectName("fEditMenu");
-  fUndoItem = addItem(edit, "Undo", "fUndoItem", [this] { UndoClick(); });
+  fUndoItem = addItem(edit, "Undo", "fUndoItem", [this] { fDocument->Undo(); });
   fUndoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  fRedoItem = addItem(edit, "Redo", "fRedoItem", [this] { RedoClick(); });
+  fRedoItem = addItem(edit, "Redo", "fRedoItem", [this] { fDocument->Redo(); });
   fRedoItem->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
 }
 
-void TMain::Edited(const QString &rName) {
-  fStepName = rName;
-  SetChanged();
-}
-
-void TMain::SetChanged() {
-  fChanged = true;
-  // One step for all the notifications of one action (a drop also sets the
-  // start), taken once the action is over.
-  if (!fRecordPending) {
-    fRecordPending = true;
-    QTimer::singleShot(0, this, [this] { recordStep(); });
-  }
-  Refresh();
-}
-
-void TMain::recordStep() {
-  fRecordPending = false;
-  const QString name = fStepName.isEmpty() ? QStringLiteral("Edit") : fStepName;
-  fStepName.clear();
-  if (!fHistory->Record(name))
-    HistoryChanged(); // nothing changed after all: the title says so
-}
-
 void TMain::HistoryChanged() {
-  fUndoItem->setEnabled(fHistory->CanUndo());
-  fUndoItem->setText(fHistory->CanUndo() ? "Undo " + fHistory->UndoText() : "Undo");
-  fRedoItem->setEnabled(fHistory->CanRedo());
-  fRedoItem->setText(fHistory->CanRedo() ? "Redo " + fHistory->RedoText() : "Redo");
-  fChanged = !fHistory->IsUnchanged();
+  if (!fUndoItem)
+    return;
+  const bool undo = fDocument->CanUndo(), redo = fDocument->CanRedo();
+  fUndoItem->setEnabled(undo);
+  fUndoItem->setText(undo ? "Undo " + fDocument->UndoText() : "Undo");
+  fRedoItem->setEnabled(redo);
+  fRedoItem->setText(redo ? "Redo " + fDocument->RedoText() : "Redo");
   Refresh();
-}
-
-void TMain::UndoClick() {
-  // A step still waiting is taken first, so that it is the one undone.
-  if (fRecordPending)
-    recordStep();
-  fHistory->Undo();
-  HistoryRestored();
-}
-
-void TMain::RedoClick() {
-  if (fRecordPending)
-    recordStep();
-  fHistory->Redo();
-  HistoryRestored();
 }
 
 void TMain::HistoryRestored() {
@@ -101,30 +66,8 @@ void TMain::HistoryRestored() {
     fPhotoTimeline->SetStartTime(start);
     fPhotoTimeline->SetStopTime(stop);
   }
-  fFadeInItem->setChecked(project.fFadeIn);
-  fFadeOutItem->setChecked(project.fFadeOut);
+  RefreshChecks();
   fPhotoTimeline->update();
-  // The views' own change notifications found nothing new to record.
-  fRecordPending = false;
-  fStepName.clear();
-  HistoryChanged();
-}
-
-void TMain::HistoryReset(bool rSaved) {
-  fRecordPending = false;
-  fStepName.clear();
-  fHistory->Reset(rSaved);
-  if (rSaved)
-    fRecovery->Remove();
-}
-
-void TMain::HistoryAmend() {
-  fHistory->Amend();
-}
-
-void TMain::HistorySaved() {
-  fHistory->SetSaved();
-  fRecovery->Remove();
 }
 
 bool TMain::OfferRecovery() {
@@ -135,17 +78,16 @@ bool TMain::OfferRecovery() {
       continue;
     }
     // Opened like a project file, then given back its own name, as changed.
-    OpenProject(left.fPath, false);
-    if (fFileName != left.fPath)
-      return true; // its music is missing: a new project instead
+    ResetViews();
+    const app::tOpenResultR result = fDocument->Recover(left.fPath, left.fOriginalFileName);
+    if (!result.Opened()) {
+      ui::tDialogServiceC::Message(this, result.fMessage);
+      return true; // a new project instead; the file stays for another try
+    }
+    tRecoveryFileC::Discard(left);
     if (!left.fOriginalFileName.isEmpty())
       fExplorerFrame->AddRecentProject(left.fOriginalFileName);
-    fFileName = left.fOriginalFileName;
-    Project().fFileName = left.fOriginalFileName;
-    fFromTemplate = false;
-    HistoryReset(false);
-    fRecovery->Write(Project());
-    tRecoveryFileC::Discard(left);
+    StartLoading();
     return true;
   }
   return false;

@@ -31,6 +31,24 @@ QAction *TMain::addItem(QMenu *rMenu, const QString &rText, const QString &rName
 }
 
 void TMain::buildMenus() {
+  buildFileMenu();
+  buildEditMenu();
+  buildEffectsMenu();
+  buildHelpMenu();
+  buildPopupMenus();
+
+  // Space plays and pauses wherever the focus is in the window.
+  auto *space = new QShortcut(QKeySequence(Qt::Key_Space), this);
+  space->setObjectName("fPlayShortcut");
+  connect(space, &QShortcut::activated, this, app::Guard(this, [this] {
+            if (fPlaying && fPauseBtn->isEnabled())
+              PauseClick();
+            else if (!fPlaying && fPlayBtn->isEnabled())
+              PlayClick();
+          }));
+}
+
+void TMain::buildFileMenu() {
   QMenu *file = menuBar()->addMenu("File");
   file->setObjectName("fFileMenu");
   fOpenItem = addItem(file, "Open...", "fOpenItem", [this] { OpenClick(); });
@@ -55,9 +73,9 @@ void TMain::buildMenus() {
   file->addSeparator();
   fExitItem = addItem(file, "Exit", "fExitItem", [this] { close(); });
   fExitItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+}
 
-  buildEditMenu();
-
+void TMain::buildEffectsMenu() {
   fEffectsMenu = menuBar()->addMenu("Effects");
   fEffectsMenu->setObjectName("fEffectsMenu");
   QMenu *defaults = fEffectsMenu->addMenu("Default");
@@ -76,7 +94,9 @@ void TMain::buildMenus() {
   // The wizard's effects page: the wizard is not part of the editor yet.
   fSetEffectsItem = addItem(fEffectsMenu, "Set Effects...", "fSetEffectsItem", [] {});
   fSetEffectsItem->setEnabled(false);
+}
 
+void TMain::buildHelpMenu() {
   QMenu *help = menuBar()->addMenu("Help");
   help->setObjectName("fHelpMenu");
   fWizardItem = addItem(help, "New Project Wizard...", "fWizardItem", [this] { NewClick(true); });
@@ -90,7 +110,9 @@ void TMain::buildMenus() {
   });
   help->addSeparator();
   fAboutItem = addItem(help, "About...", "fAboutItem", [this] { AboutClick(); });
+}
 
+void TMain::buildPopupMenus() {
   fRotateItem = addItem(fPhotoPopup, "Rotate", "fRotateItem", [this] { RotateClick(); });
   fDeleteItem = addItem(fPhotoPopup, "Delete", "fDeleteItem", [this] { DeleteClick(); });
   fPhotoPopupSeparator = fPhotoPopup->addSeparator();
@@ -101,16 +123,6 @@ void TMain::buildMenus() {
           [this] { fScaleRuler->SetStopAtX(fScaleRuler->PopupPoint().x()); });
   addItem(fRulerPopup, "Set Play Position", "fRulerSetPlayItem",
           [this] { fScaleRuler->SetCurrentAtX(fScaleRuler->PopupPoint().x()); });
-
-  // Space plays and pauses wherever the focus is in the window.
-  auto *space = new QShortcut(QKeySequence(Qt::Key_Space), this);
-  space->setObjectName("fPlayShortcut");
-  connect(space, &QShortcut::activated, this, app::Guard(this, [this] {
-            if (fPlaying && fPauseBtn->isEnabled())
-              PauseClick();
-            else if (!fPlaying && fPlayBtn->isEnabled())
-              PlayClick();
-          }));
 }
 
 void TMain::buildDefaultMenus() {
@@ -148,7 +160,9 @@ void TMain::connectControls() {
 
   connect(fGraphicSound, &TGraphicSound::OnLoad, this, app::Guard(this, [this] { MusicLoaded(); }));
   connect(fGraphicSound, &TGraphicSound::OnLoadError, this,
-          app::Guard(this, [this] { MusicLoadError(); }));
+          [this](TGraphicSound *, const QString &rError) { LyricsLoadError(rError); });
+  connect(fGraphicSound, &TGraphicSound::OnDecodeError, this,
+          [this](TGraphicSound *, const QString &rError) { MusicDecodeError(rError); });
   connect(fGraphicSound, &TGraphicSound::OnScale, this,
           [this](TGraphicSound *, double rScale) { WaveScale(rScale); });
   connect(fGraphicSound, &TGraphicSound::OnScroll, this,
@@ -159,12 +173,12 @@ void TMain::connectControls() {
   });
   connect(fPhotoTimeline, &TPhotoTimeline::OnScroll, this,
           [this](TPhotoTimeline *rSender, int rPixel) { SyncScroll(rSender, rPixel); });
-  connect(fPhotoTimeline, &TPhotoTimeline::OnChange, this, [this] { SetChanged(); });
   connect(fPhotoTimeline, &TPhotoTimeline::OnEmptyQueue, this, [this] { PhotosQueueEmpty(); });
   connect(&Project(), &tProjectC::OnPhotoFailed, this,
           [this](tProjectC *, const QString &rPath, const QString &) { PhotoFailed(rPath); });
   connect(fPhotoTimeline, &QWidget::customContextMenuRequested, this,
           app::Guard(this, [this] { PhotoPopupShow(); }));
+  fScaleRuler->installEventFilter(this);
   connect(fScaleRuler, &TScaleRuler::OnScroll, this,
           [this](TScaleRuler *rSender, int rPixel) { SyncScroll(rSender, rPixel); });
   connect(fScaleRuler, &TScaleRuler::OnSelectTime, this,

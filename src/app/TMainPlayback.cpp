@@ -1,6 +1,7 @@
 // The main window's playback, zoom, scrolling and ruler interaction.
 
 #include "TMain.h"
+#include "document/Document.h"
 
 #include "ui/controls/TGraphicSound.h"
 #include "ui/controls/TPhotoTimeline.h"
@@ -162,7 +163,7 @@ void TMain::RulerSelectTime(controls::tTimeTypeE rType, int rTime) {
     RefreshPosition();
     break;
   case controls::eStartTime:
-    fStepName = "Set Start";
+    fDocument->NameNextStep("Set Start");
     if (rTime == -1) {
       rTime = 0;
       fScaleRuler->SetStartTime(0);
@@ -171,7 +172,7 @@ void TMain::RulerSelectTime(controls::tTimeTypeE rType, int rTime) {
     fGraphicSound->SetStartTime(rTime);
     break;
   case controls::eStopTime:
-    fStepName = "Set Stop";
+    fDocument->NameNextStep("Set Stop");
     if (rTime == -1) {
       rTime = fGraphicSound->Duration();
       fScaleRuler->SetStopTime(rTime);

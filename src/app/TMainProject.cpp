@@ -2,6 +2,7 @@
 // music, and the completion of loading.
 
 #include "TMain.h"
+#include "document/Document.h"
 
 #include "ui/DialogService.h"
 #include "ui/controls/TGraphicSound.h"
@@ -33,7 +34,8 @@ const QString cMusicFilter = "Music Files (*.mp3, *.wma, *.wav)|*.mp3;*.wma;*.wa
 
 QString TMain::ProjectDirectory() const {
   // The dialogs start in the program's folder until one was used.
-  return fFileName.isEmpty() ? ProgramFolder() : QFileInfo(fFileName).absolutePath();
+  const QString file = fDocument->FileName();
+  return file.isEmpty() ? ProgramFolder() : QFileInfo(file).absolutePath();
 }
 
 void TMain::ResetRuler() {
@@ -41,38 +43,44 @@ void TMain::ResetRuler() {
   fScaleRuler->SetTimeOffset(0);
 }
 
-void TMain::NewProject() {
+void TMain::ResetMusicViews() {
   // The player reads the waveform's sound, which is about to go.
   fPlayer.reset();
   fPlaying = false;
   fProgressTimer->stop();
   ResetRuler();
   Project().fSoundBuffer = nullptr;
-  fPhotoTimeline->ClearAll();
   fGraphicSound->SetActive(false);
   fMusicLoaded = false;
   fPhotosLoaded = true;
-  fFileName.clear();
-  fFromTemplate = false;
-  fFadeInItem->setChecked(Project().fFadeIn);
-  fFadeOutItem->setChecked(Project().fFadeOut);
-  fSaveRelativeItem->setChecked(false);
   fScrollBar->setValue(0);
-  fUploadInfo = {};
-  fPendingDefaults.Clear();
+}
+
+void TMain::ResetViews() {
+  ResetMusicViews();
+  fPhotoTimeline->ResetView();
   fFailedPhotos.clear();
   // A project the person opened or began in the first moments stays: start-up
   // would reopen its own project over it.
   fLoadTimer->stop();
-  // Clearing reports changes; an empty project has nothing to save.
-  fChanged = false;
-  HistoryReset(true);
+}
+
+void TMain::NewProject() {
+  ResetViews();
+  fDocument->New();
+  RefreshChecks();
+}
+
+void TMain::RefreshChecks() {
+  const tProjectC &project = Project();
+  fFadeInItem->setChecked(project.fFadeIn);
+  fFadeOutItem->setChecked(project.fFadeOut);
+  fSaveRelativeItem->setChecked(project.fRelativePaths);
 }
 
 void TMain::NewClick(bool rWithWizard) {
   if (!AskToSave())
     return;
-  fChanged = false;
   NewProject();
   if (ReadOptionBool("DisableWizard", false) && !rWithWizard)
     return;
@@ -111,6 +119,24 @@ bool TMain::LoadMusic() {
   return true;
 }
 
+bool TMain::StartLoading() {
+  tProjectC &project = Project();
+  fMusicLoaded = false;
+  fPhotosLoaded = project.Count() == 0 || project.AllLoaded();
+  RefreshChecks();
+  bool loaded = false;
+  try {
+    loaded = LoadMusic();
+  } catch (...) {
+    // A beat map that cannot be read: a new project, not half of one.
+    NewProject();
+    throw;
+  }
+  if (loaded)
+    ShowLoadingBox();
+  return loaded;
+}
+
 void TMain::MusicSelected(const QString &rPath, int rID) {
   if (!AskToSave())
     return;
@@ -119,86 +145,36 @@ void TMain::MusicSelected(const QString &rPath, int rID) {
 }
 
 void TMain::ChangeMusic(const QString &rPath, int rID) {
-  tProjectC &project = Project();
-  if (rID == project.fMusicID)
+  if (rID == Project().fMusicID)
     return;
-  fPlayer.reset();
-  fPlaying = false;
-  ResetRuler();
-  project.fSoundBuffer = nullptr;
-  fGraphicSound->SetActive(false);
-  fMusicLoaded = false;
-  fPhotosLoaded = true;
-  fFileName.clear();
-  fSaveRelativeItem->setChecked(false);
-  fScrollBar->setValue(0);
-  Refresh();
+  ResetMusicViews();
   StartMusic(rPath, rID);
 }
 
 void TMain::StartMusic(const QString &rPath, int rID) {
-  tProjectC &project = Project();
-  project.fMusicFile = rPath;
-  project.fMusicID = rID;
-  FindTrackFiles(rPath, project);
-  if (LoadMusic()) {
-    // Undo does not reach behind a change of music.
-    HistoryReset(false);
-    fChanged = true;
-    Refresh();
-    ShowLoadingBox();
-  }
+  fDocument->SetMusic(rPath, rID);
+  StartLoading();
 }
 
-void TMain::OpenProject(const QString &rPath, bool rRemember) {
-  NewProject();
-  fFileName = rPath;
-  fMusicLoaded = false;
-  fPhotosLoaded = false;
-  tProjectC &project = Project();
-  try {
-    project.LoadFromFile(rPath);
-  } catch (...) {
-    // A file that cannot be read leaves an empty project, not half of one.
-    NewProject();
-    throw;
+bool TMain::OpenProject(const QString &rPath, bool rRemember, bool rFromTemplate) {
+  ResetViews();
+  const app::tOpenResultR result = fDocument->Open(rPath, rFromTemplate);
+  if (!result.Opened()) {
+    RefreshChecks();
+    ui::tDialogServiceC::Message(this, result.fMessage);
+    return false;
   }
-  fPhotosLoaded = project.Count() == 0 || project.AllLoaded();
-  fFadeInItem->setChecked(project.fFadeIn);
-  fFadeOutItem->setChecked(project.fFadeOut);
-  fSaveRelativeItem->setChecked(false);
-  bool loaded = false;
-  try {
-    loaded = LoadMusic();
-  } catch (...) {
-    NewProject();
-    throw;
-  }
-  if (!loaded)
-    return;
-  fChanged = false;
-  HistoryReset(true);
-  ShowLoadingBox();
+  if (!StartLoading())
+    return false;
   if (rRemember)
     fExplorerFrame->AddRecentProject(rPath);
-  fUploadInfo.fDescription = project.fUploadDescription;
-  fUploadInfo.fMusicID = project.fUploadMusicID;
-  fUploadInfo.fCategory = project.fUploadCategory;
-  fUploadInfo.fPrivate = project.fUploadPrivate;
-  fUploadInfo.fTags = project.fUploadTags;
-  fUploadInfo.fTitle = project.fUploadTitle;
-  fUploadInfo.fVidID = project.fUploadVidID;
+  return true;
 }
 
 void TMain::ProjectChosen(const QString &rPath, bool rFromTemplate) {
   if (!AskToSave())
     return;
-  OpenProject(rPath);
-  if (fFileName != rPath)
-    return; // the music could not be found: a new project instead
-  fFromTemplate = rFromTemplate;
-  fChanged = false;
-  Refresh();
+  OpenProject(rPath, true, rFromTemplate);
 }
 
 void TMain::OpenClick() {
@@ -209,11 +185,6 @@ void TMain::OpenClick() {
   if (path.isEmpty())
     return;
   OpenProject(path);
-  if (fFileName != path)
-    return;
-  fFromTemplate = false;
-  fChanged = false;
-  Refresh();
 }
 
 void TMain::OpenMusicClick() {
@@ -240,7 +211,6 @@ void TMain::CloseLoadingBox() {
 }
 
 void TMain::MusicLoaded() {
-  const bool changed = fChanged;
   tProjectC &project = Project();
   const int duration = fGraphicSound->Duration();
   int start = project.fStart, stop = project.fStop;
@@ -250,13 +220,17 @@ void TMain::MusicLoaded() {
     stop = duration;
   }
   start = std::max(start, 0);
-  fGraphicSound->SetStartTime(start);
-  fGraphicSound->SetStopTime(stop);
-  fScaleRuler->SetStartTime(start);
-  fScaleRuler->SetStopTime(stop);
-  fPhotoTimeline->SetStartTime(start);
-  fPhotoTimeline->SetStopTime(stop);
-  fPhotoTimeline->SetDuration(duration);
+  // The range the views settle on is part of the project as loaded, not an
+  // edit.
+  fDocument->Settle([&] {
+    fGraphicSound->SetStartTime(start);
+    fGraphicSound->SetStopTime(stop);
+    fScaleRuler->SetStartTime(start);
+    fScaleRuler->SetStopTime(stop);
+    fPhotoTimeline->SetStartTime(start);
+    fPhotoTimeline->SetStopTime(stop);
+    fPhotoTimeline->SetDuration(duration);
+  });
   project.fSoundBuffer = &fGraphicSound->SoundBuffer();
   fMusicLoaded = true;
   int target = project.fStart;
@@ -269,17 +243,33 @@ void TMain::MusicLoaded() {
     AskPopup(5);
   }
   fExplorerFrame->OpenGroup(TExplorerFrame::eChoosePictures);
-  // The range the views settled on is part of the project as loaded, not an
-  // edit.
-  if (changed)
-    HistoryAmend();
-  else
-    HistorySaved();
+  Refresh();
 }
 
-void TMain::MusicLoadError() {
-  CloseLoadingBox();
-  NewProject();
+void TMain::LyricsLoadError(const QString &rError) {
+  // Lyrics are optional: the music goes on loading without them.
+  fGraphicSound->SetShowLyrics(false);
+  Notify(QString("The lyrics file \"%1\" could not be read, so the music is shown without "
+                 "lyrics. %2")
+             .arg(QDir::toNativeSeparators(Project().fLyricsFile), rError));
+}
+
+void TMain::MusicDecodeError(const QString &rError) {
+  Notify(QString("The music file \"%1\" could not be read to its end; what follows the point "
+                 "where reading stopped is silent. %2")
+             .arg(QDir::toNativeSeparators(Project().fMusicFile), rError));
+}
+
+void TMain::RecoveryFailed(const QString &rError) {
+  Notify(QString("Your unsaved changes could not be kept for recovery after a crash. Save the "
+                 "project to keep them. %1")
+             .arg(rError));
+}
+
+void TMain::Notify(const QString &rText) {
+  if (!fNotices.contains(rText))
+    fNotices << rText;
+  fFailedPhotosTimer->start();
 }
 
 void TMain::PhotosQueueEmpty() {
@@ -305,10 +295,12 @@ void TMain::PhotoFailed(const QString &rPath) {
 }
 
 void TMain::FailedPhotosTick() {
-  // The loading box is modal; the message waits until it has closed.
+  // The loading box is modal; the messages wait until it has closed.
   if (fLoadingBoxOpen)
     return;
   fFailedPhotosTimer->stop();
+  for (const QString &notice : std::exchange(fNotices, {}))
+    ui::tDialogServiceC::Message(this, notice);
   const QStringList paths = std::exchange(fFailedPhotos, {});
   if (paths.isEmpty())
     return;
@@ -333,11 +325,9 @@ void TMain::FailedPhotosTick() {
 bool TMain::Save() {
   // Until start-up has opened it, the file named is not what the editor
   // holds: saving there would overwrite it with a new project.
-  if (fFileName.isEmpty() || fFromTemplate || fLoadTimer->isActive())
+  if (fDocument->NeedsName() || fLoadTimer->isActive())
     return SaveAs();
-  SaveProject(fFileName);
-  fChanged = false;
-  Refresh();
+  SaveProject(fDocument->FileName());
   return true;
 }
 
@@ -347,25 +337,10 @@ bool TMain::SaveAs() {
   if (path.isEmpty())
     return false;
   SaveProject(path);
-  fFileName = path;
-  // Saved under its own name, a template's copy is an ordinary project.
-  fFromTemplate = false;
-  fChanged = false;
-  Refresh();
   return true;
 }
 
 void TMain::SaveProject(const QString &rPath) {
-  tProjectC &project = Project();
-  project.fUploadDescription = fUploadInfo.fDescription;
-  project.fUploadMusicID = fUploadInfo.fMusicID;
-  project.fUploadVidID = fUploadInfo.fVidID;
-  project.fUploadTitle = fUploadInfo.fTitle;
-  project.fUploadTags = fUploadInfo.fTags;
-  project.fUploadCategory = fUploadInfo.fCategory;
-  project.fUploadPrivate = fUploadInfo.fPrivate;
-  project.SaveToFile(rPath);
-  HistorySaved();
-  fFileName = rPath;
+  fDocument->SaveTo(rPath);
   fExplorerFrame->AddRecentProject(rPath);
 }

@@ -9,7 +9,7 @@
 #include "ui/controls/TScaleRuler.h"
 #include "ui/preview/TimeText.h"
 
-#include "project/history/RecoveryFile.h"
+#include "document/Document.h"
 
 #include <QAction>
 #include <QLabel>
@@ -25,9 +25,10 @@ void TMain::Refresh() {
 }
 
 void TMain::RefreshTitle() {
-  QString title = fFileName.isEmpty() ? QStringLiteral("Vantorel - <new>")
-                                      : QStringLiteral("Vantorel - [%1]").arg(fFileName);
-  if (fChanged)
+  const QString file = fDocument->FileName();
+  QString title = file.isEmpty() ? QStringLiteral("Vantorel - <new>")
+                                 : QStringLiteral("Vantorel - [%1]").arg(file);
+  if (fDocument->IsChanged())
     title += '*';
   setWindowTitle(title);
 }
@@ -45,7 +46,7 @@ void TMain::RefreshStates() {
   // "Set Effects..." runs the wizard's effects page, which the editor does
   // not have yet.
   fSetEffectsItem->setEnabled(false);
-  fSaveBtn->setEnabled(ready && fChanged);
+  fSaveBtn->setEnabled(ready && fDocument->IsChanged());
   RefreshPosition();
 }
 
@@ -58,7 +59,7 @@ void TMain::RefreshPosition() {
 }
 
 bool TMain::AskToSave() {
-  if (!fChanged)
+  if (!fDocument->IsChanged())
     return true;
   switch (
       ui::tDialogServiceC::Ask(this, "Project has changed, would you like to save first?", true)) {
@@ -68,7 +69,7 @@ bool TMain::AskToSave() {
     return Save();
   default:
     // The changes are given up: nothing to recover.
-    fRecovery->Remove();
+    fDocument->DiscardRecovery();
     return true;
   }
 }

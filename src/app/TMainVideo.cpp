@@ -2,6 +2,7 @@
 
 #include "TMain.h"
 #include "VideoJob.h"
+#include "document/Document.h"
 
 #include "ui/DialogService.h"
 #include "ui/controls/TGraphicSound.h"
@@ -70,6 +71,9 @@ void TMain::BuildContent(tContentOptions rOptions) {
   fContent.reset();
   fContent = ::BuildContent(Project(), fGraphicSound->SoundBuffer(), rOptions,
                             fPhotoTimeline->StartTime(), fPhotoTimeline->StopTime());
+  // A random movement is drawn at its first use and kept in the project, so
+  // that the saved file plays it again: the project changed.
+  fDocument->Amend();
 }
 
 void TMain::PreviewClick() {

@@ -59,8 +59,13 @@ void ReadContent(tProjectC &rProject, const QDomElement &rContent, const QString
   rProject.fMusicID = -1;
   for (QDomElement e = rContent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
     const QString name = e.tagName();
-    if (name == QLatin1String("MusicFile"))
+    if (name == QLatin1String("MusicFile")) {
       rProject.fMusicFile = ReadPath(e, rFolder);
+      // A file written with relative paths is saved with them again, so that
+      // its folder can still move.
+      if (rProject.fMusicFile != XmlTrim(e.text()))
+        rProject.fRelativePaths = true;
+    }
     else if (name == QLatin1String("MapFile"))
       rProject.fMapFile = ReadPath(e, rFolder);
     else if (name == QLatin1String("LyricsFile"))

@@ -8,7 +8,7 @@
 #include "project/Event.h"
 #include "project/Project.h"
 #include "project/history/RecoveryFile.h"
-#include "project/history/RecoveryTimer.h"
+#include "project/history/RecoveryWriter.h"
 #include "render/kinds/RegisterKinds.h"
 #include "support/ChildProgram.h"
 #include "support/Files.h"
@@ -171,35 +171,51 @@ TEST_F(RecoveryFileTest, AWriteThatCannotBeMadeThrows) {
   EXPECT_NE(testfiles::ReadBytes(other.Path()), before);
 }
 
-// The timer writes while the project has unsaved changes, follows later
-// changes, and removes the file once there are none; a failure is reported
-// and the timer goes on.
-TEST_F(RecoveryFileTest, TheTimerWritesOnlyWhileThereAreUnsavedChanges) {
+// The writer writes a change within its delay while the project has unsaved
+// changes, and the changes that follow; the file goes once there are none. A
+// failure is reported once per run of failures, and the next change tries
+// again.
+TEST_F(RecoveryFileTest, TheWriterFollowsChangesWhileThereAreUnsavedOnes) {
   bool unsaved = false;
   tRecoveryFileC recovery(fFolder);
-  tRecoveryTimerC timer(
+  tRecoveryWriterC writer(
       recovery, fProject, [&] { return unsaved; }, 20);
   QStringList failed;
-  QObject::connect(&timer, &tRecoveryTimerC::OnWriteFailed,
-                   [&failed](tRecoveryTimerC *, const QString &rMessage) { failed << rMessage; });
+  QObject::connect(&writer, &tRecoveryWriterC::OnWriteFailed,
+                   [&failed](tRecoveryWriterC *, const QString &rMessage) { failed << rMessage; });
+  writer.Changed();
   testapp::ProcessFor(100);
   EXPECT_FALSE(recovery.Exists());
 
   unsaved = true;
   fProject.fStart = 1234;
+  writer.Changed();
   ASSERT_TRUE(testapp::WaitUntil([&] { return recovery.Exists(); }));
   fProject.fStart = 5678;
+  // Unchanged projects are not written again by a tick without a change.
+  testapp::ProcessFor(60);
+  EXPECT_FALSE(testfiles::ReadBytes(recovery.Path()).contains("<Start>5678</Start>"));
+  writer.Changed();
   EXPECT_TRUE(testapp::WaitUntil(
       [&] { return testfiles::ReadBytes(recovery.Path()).contains("<Start>5678</Start>"); }));
 
   unsaved = false;
+  writer.Changed();
   EXPECT_TRUE(testapp::WaitUntil([&] { return !recovery.Exists(); }));
 
   ASSERT_TRUE(QDir().mkpath(recovery.Path() + "/x"));
   unsaved = true;
-  EXPECT_TRUE(testapp::WaitUntil([&] { return failed.count() >= 2; }));
+  for (int i = 0; i < 3; ++i) {
+    fProject.fStart = 100 + i;
+    writer.Changed();
+    testapp::ProcessFor(60);
+    writer.WaitForWrites();
+  }
+  EXPECT_TRUE(testapp::WaitUntil([&] { return !failed.isEmpty(); }));
+  testapp::ProcessFor(50);
+  EXPECT_EQ(failed.count(), 1);
   EXPECT_TRUE(failed.first().contains(recovery.Path())) << failed.first().toStdString();
-  EXPECT_TRUE(timer.IsActive());
   EXPECT_TRUE(QDir(recovery.Path()).removeRecursively());
+  writer.Changed();
   EXPECT_TRUE(testapp::WaitUntil([&] { return recovery.Exists(); }));
 }

@@ -65,14 +65,23 @@ bool tRecoveryFileC::Exists() const {
   return QFileInfo::exists(fPath);
 }
 
-void tRecoveryFileC::Write(const tProjectC &rProject) {
+QByteArray tRecoveryFileC::Bytes(const tProjectC &rProject) {
   QByteArray bytes = rProject.SnapshotBytes();
   QString recovery;
   XmlAppendLine(recovery, 1, QStringLiteral("<Recovery>"));
   XmlAppendElement(recovery, 2, QStringLiteral("FileName"), rProject.fFileName);
   XmlAppendLine(recovery, 1, QStringLiteral("</Recovery>"));
   bytes.insert(bytes.lastIndexOf("</CorvestaProject>"), XmlEncodeLatin1(recovery));
-  if (bytes == fWritten && Exists())
+  return bytes;
+}
+
+void tRecoveryFileC::Write(const tProjectC &rProject) {
+  WriteBytes(Bytes(rProject));
+}
+
+void tRecoveryFileC::WriteBytes(const QByteArray &rBytes) {
+  std::lock_guard guard(fMutex);
+  if (rBytes == fWritten && QFileInfo::exists(fPath))
     return;
 
   if (!fLock) {
@@ -84,17 +93,18 @@ void tRecoveryFileC::Write(const tProjectC &rProject) {
   QSaveFile file(fPath);
   if (!file.open(QIODevice::WriteOnly))
     Fail(QStringLiteral("Cannot create file \"%1\". %2").arg(fPath, file.errorString()));
-  if (file.write(bytes) != bytes.size()) {
+  if (file.write(rBytes) != rBytes.size()) {
     const QString error = file.errorString();
     file.cancelWriting();
     Fail(QStringLiteral("Cannot write file \"%1\". %2").arg(fPath, error));
   }
   if (!file.commit())
     Fail(QStringLiteral("Cannot write file \"%1\". %2").arg(fPath, file.errorString()));
-  fWritten = bytes;
+  fWritten = rBytes;
 }
 
 void tRecoveryFileC::Remove() {
+  std::lock_guard guard(fMutex);
   QFile::remove(fPath);
   fWritten.clear();
   // Last, so that no other process takes the file for left while it goes.

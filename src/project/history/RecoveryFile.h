@@ -19,6 +19,7 @@
 #include <QLockFile>
 #include <QString>
 #include <memory>
+#include <mutex>
 
 class tProjectC;
 
@@ -45,6 +46,10 @@ public:
   // or the new one, never a part. Throws std::runtime_error with the
   // message to show when it cannot be written.
   void Write(const tProjectC &rProject);
+  // Write in two halves: the bytes are taken from the project on its own
+  // thread, and written on any thread (writes and Remove are serialised).
+  static QByteArray Bytes(const tProjectC &rProject);
+  void WriteBytes(const QByteArray &rBytes);
   // The changes were saved or discarded: the file goes.
   void Remove();
 
@@ -66,4 +71,5 @@ private:
   QString fPath;
   std::unique_ptr<QLockFile> fLock;
   QByteArray fWritten; // what the file holds, to skip writing it again
+  mutable std::mutex fMutex;
 };

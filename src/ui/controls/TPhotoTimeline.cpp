@@ -188,6 +188,7 @@ void TPhotoTimeline::DeletePhoto(int rTime) {
       emit OnSelected(this, fSelected);
     }
   }
+  emit OnEdit(this, QStringLiteral("Delete"));
   fProject->RemoveEvent(rTime);
   changed();
   emit OnChange(this);
@@ -195,6 +196,11 @@ void TPhotoTimeline::DeletePhoto(int rTime) {
 
 void TPhotoTimeline::ClearAll() {
   fProject->Clear();
+  ResetView();
+}
+
+void TPhotoTimeline::ResetView() {
+  fSelected = -1;
   fStartTime = fStopTime = fCurrentTime = -1;
   fMap.SetPixelOffset(0);
   fThumbnails.clear();
@@ -489,6 +495,7 @@ void TPhotoTimeline::mouseReleaseEvent(QMouseEvent *rEvent) {
   if (fHotPhoto == -1 || fHotState != 2) {
     const int marker = fDragging ? NearestMarker(p.x()) : -1;
     if (marker != -1 && marker != fSelected) {
+      emit OnEdit(this, QStringLiteral("Move Photo"));
       fProject->MoveEvent(fSelected, marker);
       // The moved photo stays selected at its new time.
       fSelected = marker;

@@ -59,6 +59,9 @@ public:
   void AddPhoto(int rTime, const QString &rFileName);
   void DeletePhoto(int rTime);
   void ClearAll();
+  // The view's own state (selection, range, scrolling, thumbnails) back to
+  // rest, the project left as it is.
+  void ResetView();
   int NearestMarker(int rX) const;
   int PhotoTimeAt(int rX) const;
   int TimeToX(int rTime) const { return fMap.TimeToX(rTime); }
@@ -71,6 +74,9 @@ signals:
   // The control scrolled itself; rNewOffset is the new PixelOffset.
   void OnScroll(TPhotoTimeline *rSender, int rNewOffset);
   void OnChange(TPhotoTimeline *rSender);
+  // Just before the control changes the project itself: what the change is
+  // called ("Move Photo", "Delete").
+  void OnEdit(TPhotoTimeline *rSender, const QString &rName);
   void OnEmptyQueue(TPhotoTimeline *rSender);
 
 protected:
