@@ -36,8 +36,8 @@ int RunProjectResave(const QStringList &rArgs) {
   project.Clear();
   try {
     project.LoadFromFile(QFileInfo(files[0]).absoluteFilePath());
-    if (relative)
-      project.fRelativePaths = true;
+    // The option alone decides, whatever form the paths were read in.
+    project.fRelativePaths = relative;
     project.SaveToFile(QFileInfo(files[1]).absoluteFilePath());
   } catch (const std::exception &e) {
     return FailWith(QString::fromStdString(e.what()));

@@ -63,7 +63,7 @@ void ReadContent(tProjectC &rProject, const QDomElement &rContent, const QString
       rProject.fMusicFile = ReadPath(e, rFolder);
       // A file written with relative paths is saved with them again, so that
       // its folder can still move.
-      if (rProject.fMusicFile != XmlTrim(e.text()))
+      if (rProject.fMusicFile != XmlElementText(e))
         rProject.fRelativePaths = true;
     }
     else if (name == QLatin1String("MapFile"))
