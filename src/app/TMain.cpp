@@ -61,6 +61,9 @@ TMain::TMain(const QString &rCommandLineProject, QWidget *rParent) : QMainWindow
   setObjectName("TMain");
   fMessageBox = std::make_unique<ui::tDialogMessageBoxC>(this);
   SetCurrentMessageBox(fMessageBox.get());
+  // The open project comes first: the views are lent it.
+  fDocument = new app::tDocumentC(ProgramFolder(), this);
+  fDocument->setObjectName("fDocument");
   buildLayout();
   buildTimers();
   buildMenus();
@@ -85,7 +88,7 @@ TMain::TMain(const QString &rCommandLineProject, QWidget *rParent) : QMainWindow
   fGraphicSound->SetMarkers(&fScaleRuler->Markers());
   buildDefaultMenus();
   connectControls();
-  buildDocument();
+  connectDocument();
   fDocument->SetPendingOpen(pending);
 
   // The other forms, in the program's order.
@@ -118,7 +121,7 @@ TMain::~TMain() {
 }
 
 tProjectC &TMain::Project() const {
-  return fPhotoTimeline->Project();
+  return fDocument->Project();
 }
 
 QString TMain::FileName() const {

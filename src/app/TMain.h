@@ -182,7 +182,7 @@ private:
   void AboutClick();
 
   // TMainHistory.cpp
-  void buildDocument();
+  void connectDocument();
   void buildEditMenu();
   void HistoryChanged();
   void HistoryRestored();

@@ -20,9 +20,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
-void TMain::buildDocument() {
-  fDocument = new app::tDocumentC(Project(), ProgramFolder(), this);
-  fDocument->setObjectName("fDocument");
+void TMain::connectDocument() {
+  fPhotoTimeline->SetProject(fDocument->Project());
   connect(fDocument, &app::tDocumentC::StateChanged, this, [this] { HistoryChanged(); });
   connect(fDocument, &app::tDocumentC::Restored, this, [this] { HistoryRestored(); });
   connect(fDocument, &app::tDocumentC::RecoveryFailed, this,

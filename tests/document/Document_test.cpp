@@ -68,8 +68,8 @@ protected:
 
   // What a second editor makes of the recovery file rCopy.
   void ExpectRecovered(const QString &rCopy, const QString &rOriginal) {
-    tProjectC project;
-    tDocumentC other(project, fDir.filePath("other"));
+    tDocumentC other(fDir.filePath("other"));
+    const tProjectC &project = other.Project();
     ASSERT_TRUE(other.Recover(rCopy, rOriginal).Opened());
     EXPECT_EQ(other.FileName(), rOriginal);
     EXPECT_TRUE(other.IsChanged());
@@ -77,8 +77,8 @@ protected:
   }
 
   QTemporaryDir fDir;
-  tProjectC fProject;
-  tDocumentC fDocument{fProject, fDir.filePath("recovery")};
+  tDocumentC fDocument{fDir.filePath("recovery")};
+  tProjectC &fProject = fDocument.Project();
   int fCrashes = 0;
 };
 

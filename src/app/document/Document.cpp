@@ -37,8 +37,9 @@ void ClearUploadDetails(tProjectC &rProject) {
 }
 } // namespace
 
-tDocumentC::tDocumentC(tProjectC &rProject, const QString &rRecoveryFolder, QObject *rParent)
-    : QObject(rParent), fProject(rProject), fHistory(std::make_unique<tUndoHistoryC>(rProject)),
+tDocumentC::tDocumentC(const QString &rRecoveryFolder, QObject *rParent)
+    : QObject(rParent), fOwnProject(std::make_unique<tProjectC>()), fProject(*fOwnProject),
+      fHistory(std::make_unique<tUndoHistoryC>(fProject)),
       fRecoveryFile(std::make_unique<tRecoveryFileC>(rRecoveryFolder)) {
   fRecoveryWriter =
       std::make_unique<tRecoveryWriterC>(*fRecoveryFile, fProject, [this] { return IsChanged(); });
@@ -58,6 +59,8 @@ tDocumentC::tDocumentC(tProjectC &rProject, const QString &rRecoveryFolder, QObj
 tDocumentC::~tDocumentC() {
   // The writer's worker holds the file; it ends first.
   fRecoveryWriter.reset();
+  fRecoveryFile.reset();
+  fHistory.reset();
 }
 
 bool tDocumentC::IsChanged() const {

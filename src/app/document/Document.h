@@ -42,10 +42,9 @@ struct tOpenResultR {
 class tDocumentC : public QObject {
   Q_OBJECT
 public:
-  // rProject is the project the views show; the document is its only
-  // writer. rRecoveryFolder: where the recovery file goes.
-  explicit tDocumentC(tProjectC &rProject, const QString &rRecoveryFolder = ProgramFolder(),
-                      QObject *rParent = nullptr);
+  // The document owns its project; the views are lent it. rRecoveryFolder:
+  // where the recovery file goes.
+  explicit tDocumentC(const QString &rRecoveryFolder = ProgramFolder(), QObject *rParent = nullptr);
   ~tDocumentC() override;
 
   tProjectC &Project() const { return fProject; }
@@ -135,6 +134,7 @@ signals:
   void RecoveryFailed(tDocumentC *rSender, const QString &rMessage);
 
 private:
+  std::unique_ptr<tProjectC> fOwnProject;
   tProjectC &fProject;
   std::unique_ptr<tUndoHistoryC> fHistory;
   std::unique_ptr<tRecoveryFileC> fRecoveryFile;

@@ -54,7 +54,7 @@ QAccessibleInterface *TimelineAccessible(const QString &rClass, QObject *rObject
 } // namespace
 
 TPhotoTimeline::TPhotoTimeline(QWidget *rParent)
-    : QWidget(rParent), fProject(std::make_unique<tProjectC>()) {
+    : QWidget(rParent), fOwnProject(std::make_unique<tProjectC>()), fProject(fOwnProject.get()) {
   static const bool factory = (QAccessible::installFactory(TimelineAccessible), true);
   (void)factory;
   setFocusPolicy(Qt::StrongFocus);
@@ -69,9 +69,23 @@ TPhotoTimeline::TPhotoTimeline(QWidget *rParent)
   ui::SetAccessible(this, QStringLiteral("Photo timeline"),
                     QStringLiteral("The photos in time: click to select, drag onto a beat to "
                                    "move, Delete to remove"));
-  connect(fProject.get(), &tProjectC::OnRepaint, this, [this] { changed(); });
-  connect(fProject.get(), &tProjectC::OnChange, this, [this] { emit OnChange(this); });
-  connect(fProject.get(), &tProjectC::OnEmptyQueue, this, [this] { emit OnEmptyQueue(this); });
+  connectProject();
+}
+
+void TPhotoTimeline::connectProject() {
+  connect(fProject, &tProjectC::OnRepaint, this, [this] { changed(); });
+  connect(fProject, &tProjectC::OnChange, this, [this] { emit OnChange(this); });
+  connect(fProject, &tProjectC::OnEmptyQueue, this, [this] { emit OnEmptyQueue(this); });
+}
+
+void TPhotoTimeline::SetProject(tProjectC &rProject) {
+  if (&rProject == fProject)
+    return;
+  disconnect(fProject, nullptr, this, nullptr);
+  fProject = &rProject;
+  fOwnProject.reset();
+  connectProject();
+  ResetView();
 }
 
 TPhotoTimeline::~TPhotoTimeline() {

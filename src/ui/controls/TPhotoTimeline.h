@@ -21,6 +21,9 @@ public:
   ~TPhotoTimeline() override;
 
   tProjectC &Project() const { return *fProject; }
+  // The control shows rProject (owned by the caller, who keeps it for the
+  // control's life) instead of its own.
+  void SetProject(tProjectC &rProject);
 
   double Scale() const { return fMap.Scale(); }
   void SetScale(double rScale);
@@ -91,6 +94,7 @@ protected:
 
 private:
   void changed(); // the painted layer is stale
+  void connectProject();
   void paintLayer(QPainter &rPainter, const controls::tTimelineLayoutC &rLayout);
   void paintPhoto(QPainter &rPainter, const controls::tTimelineLayoutC &rLayout, int rIndex);
   // The photo of event rIndex stretched into the fit of its aspect inside
@@ -100,7 +104,9 @@ private:
   void select(int rTime);
   void endDrag();
 
-  std::unique_ptr<tProjectC> fProject;
+  // Its own project until SetProject lends it another.
+  std::unique_ptr<tProjectC> fOwnProject;
+  tProjectC *fProject;
   controls::tTimeMapC fMap;
   bool fDrawMarkers = true;
   bool fDrawCurrentTime = true;
