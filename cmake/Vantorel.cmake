@@ -78,12 +78,14 @@ function(vantorel_add_test EXE LABELS)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
 endfunction()
 
-# Whether test file FILE changes its whole process before main() (a global
-# test environment, an environment variable set by a static initialiser):
-# such a file keeps a test executable of its own, since in a shared one it
-# would change the other files' tests too.
+# Whether test file FILE sets up its whole process (a global test
+# environment, an environment variable set by a static initialiser, a
+# sanitizer's default options or suppressions): such a file keeps a test
+# executable of its own, since in a shared one it would change the other
+# files' tests too (or clash with theirs).
 function(vantorel_test_alone OUT FILE)
-  file(STRINGS ${FILE} _setup REGEX "^[^ /].*(AddGlobalTestEnvironment|qputenv|setenv)[ ]*\\(")
+  file(STRINGS ${FILE} _setup REGEX
+    "^[^ /].*(AddGlobalTestEnvironment|qputenv|setenv|san_default_[a-z_]+)[ ]*\\(")
   if(_setup)
     set(${OUT} TRUE PARENT_SCOPE)
   else()
