@@ -13,22 +13,11 @@ function(vantorel_layer NAME DIR)
   vantorel_library_options(${NAME} ${L_PCH})
 endfunction()
 
-# The sanitizer trees compile every layer once for a test run and never again;
-# compiling a library's files in batches of VANTOREL_UNITY_BATCH (one
-# compiler run each) saves them most of the per-file cost. Off by default:
-# a batch recompiles whole when one of its files changes.
-option(VANTOREL_UNITY_BUILD "Compile the layer libraries in batches of files (unity build)" OFF)
-set(VANTOREL_UNITY_BATCH 8 CACHE STRING "Files per batch of a unity build")
-
-# The compile settings of a layer library TARGET: warnings, the precompiled
-# headers of PCH, and the unity build when chosen.
+# The compile settings of a layer library TARGET: warnings and the
+# precompiled headers of PCH.
 function(vantorel_library_options TARGET PCH)
   target_compile_options(${TARGET} PRIVATE -Wall -Wextra)
   vantorel_reuse_pch(${TARGET} ${PCH})
-  if(VANTOREL_UNITY_BUILD)
-    set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON
-      UNITY_BUILD_BATCH_SIZE ${VANTOREL_UNITY_BATCH})
-  endif()
 endfunction()
 
 # Sets OUT to the labels of test file NAME (without extension) of a folder
