@@ -8,8 +8,8 @@
 
 #include "app/document/Document.h"
 #include "ui/controls/TPhotoTimeline.h"
-#include "ui/explorer/TExplorerFrame.h"
 #include "ui/controls/TScaleRuler.h"
+#include "ui/explorer/TExplorerFrame.h"
 #include "ui/preview/TPreview.h"
 
 #include "project/Project.h"
@@ -28,11 +28,6 @@
 #include <QTimer>
 
 namespace {
-ui::tDialogAnswerR File(const QString &rPath) {
-  ui::tDialogAnswerR answer;
-  answer.fPath = rPath;
-  return answer;
-}
 
 bool AnyContains(const QStringList &rTexts, const QString &rPart) {
   for (const QString &text : rTexts)
@@ -161,7 +156,7 @@ TEST_F(MainDocument, CancelToTheSaveQuestionKeepsTheVideoGoing) {
   Item("fFadeInItem")->trigger();
   ASSERT_TRUE(main.IsChanged());
   QSignalSpy finished(&main, &TMain::VideoFinished);
-  fAnswers.push_back(File(fDir.filePath("video.mp4")));
+  fAnswers.push_back(FileAnswer(fDir.filePath("video.mp4")));
   Item("fMakeLocalItem")->trigger();
   ASSERT_TRUE(main.IsEncoding());
   fAnswers.push_back({ui::tAnswerE::eCancel, {}});

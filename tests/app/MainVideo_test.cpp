@@ -19,14 +19,6 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
-ui::tDialogAnswerR File(const QString &rPath) {
-  ui::tDialogAnswerR answer;
-  answer.fPath = rPath;
-  return answer;
-}
-} // namespace
-
 class MainVideo : public tMainFixtureC {
 protected:
   TMain &Open(const std::vector<std::pair<QString, QString>> &rEdits = {}) {
@@ -38,7 +30,7 @@ protected:
   // Runs the video command on rName and waits for its end.
   QList<QVariant> MakeLocalVideo(const QString &rName) {
     QSignalSpy finished(fMain.get(), &TMain::VideoFinished);
-    fAnswers.push_back(File(fDir.filePath(rName)));
+    fAnswers.push_back(FileAnswer(fDir.filePath(rName)));
     Item("fMakeLocalItem")->trigger();
     EXPECT_TRUE(fMain->IsEncoding());
     EXPECT_FALSE(fMain->isEnabled()) << "the window waits for the video";
@@ -144,7 +136,7 @@ TEST_F(MainVideo, CancelStopsTheVideoAndLeavesNoFile) {
   TMain &main = Open();
   QSignalSpy finished(&main, &TMain::VideoFinished);
   const QString path = fDir.filePath("cancelled.wmv");
-  fAnswers.push_back(File(path));
+  fAnswers.push_back(FileAnswer(path));
   Item("fMakeLocalItem")->trigger();
   QPushButton *cancel = main.Progress()->CancelButton();
   ASSERT_TRUE(

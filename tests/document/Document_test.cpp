@@ -3,6 +3,7 @@
 
 #include "project/ProgramHome.h"
 #include "support/Files.h"
+#include "support/SampleProject.h"
 #include "support/TestApp.h"
 
 #include "app/document/Document.h"
@@ -14,7 +15,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -25,33 +25,9 @@ using app::tOpenE;
 
 class DocumentTest : public ::testing::Test {
 protected:
-  // The sample project's folder copied, its file edited by (pattern,
-  // replacement) pairs; returns the project's path.
   QString CopySample(const std::vector<std::pair<QString, QString>> &rEdits = {},
                      const QString &rName = "sample") {
-    const QDir source(QStringLiteral(VANTOREL_SOURCE_DIR "/resources/sample"));
-    QDir target(fDir.path());
-    target.mkpath(rName + "/photos");
-    target.cd(rName);
-    for (const QString &file : source.entryList(QDir::Files))
-      if (!file.endsWith(".cpf"))
-        QFile::copy(source.filePath(file), target.filePath(file));
-    const QDir photos(source.filePath("photos"));
-    for (const QString &file : photos.entryList(QDir::Files))
-      QFile::copy(photos.filePath(file), target.filePath("photos/" + file));
-    QFile in(source.filePath("sample.cpf"));
-    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
-    QString text = QString::fromLatin1(in.readAll());
-    for (const auto &[from, to] : rEdits) {
-      const QRegularExpression pattern(from, QRegularExpression::DotMatchesEverythingOption);
-      EXPECT_TRUE(text.contains(pattern)) << from.toStdString();
-      text.replace(pattern, to);
-    }
-    const QString path = target.filePath(rName + ".cpf");
-    QFile out(path);
-    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(text.toLatin1());
-    return path;
+    return testfiles::CopySample(fDir.path(), rEdits, rName);
   }
 
   // Writes the recovery file now and returns a copy of it, as a crash

@@ -46,6 +46,13 @@ protected:
   std::vector<ui::tDialogRequestR> fRequests;
 };
 
+// A file dialog's answer: rPath chosen.
+inline ui::tDialogAnswerR FileAnswer(const QString &rPath) {
+  ui::tDialogAnswerR answer;
+  answer.fPath = rPath;
+  return answer;
+}
+
 // A photo's drag, as the explorer makes it or as a file manager does, sent
 // to the timeline at rX as the real drag events.
 bool DropOnTimeline(TMain &rMain, const QString &rPath, int rX, bool rAsUriList = false);
