@@ -299,6 +299,9 @@ void TGraphicSound::paintLyrics(QPainter &rPainter, int rBand) {
 
 void TGraphicSound::paintWaveform(QPainter &rPainter, int rBand) {
   const int w = width(), h = height();
+  // A track that decoded to no frame at all has no extremes to scale by.
+  if (fBuffer.MaxSample() < fBuffer.MinSample())
+    return;
   const int channels = std::max(1, fBuffer.Channels());
   const int row = fShowAllWaveForms ? (h - rBand) / channels : h - rBand;
   // A track of one constant value has no range; it is drawn as if it had one
