@@ -39,12 +39,6 @@ bool AnyContains(const QStringList &rTexts, const QString &rPart) {
 
 class MainDocument : public tMainFixtureC {
 protected:
-  TMain &Open(const std::vector<std::pair<QString, QString>> &rEdits = {}) {
-    WriteOptionBool("DisableWizard", true);
-    TMain &main = MakeMain();
-    EXPECT_TRUE(OpenLoaded(CopySample(rEdits)));
-    return main;
-  }
   bool StartUpDone() const {
     const auto *startup = fMain->findChild<QTimer *>("fLoadTimer");
     return testapp::WaitUntil([startup] { return !startup->isActive(); }, 10000);

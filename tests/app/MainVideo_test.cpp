@@ -21,12 +21,6 @@
 
 class MainVideo : public tMainFixtureC {
 protected:
-  TMain &Open(const std::vector<std::pair<QString, QString>> &rEdits = {}) {
-    WriteOptionBool("DisableWizard", true);
-    TMain &main = MakeMain();
-    EXPECT_TRUE(OpenLoaded(CopySample(rEdits)));
-    return main;
-  }
   // Runs the video command on rName and waits for its end.
   QList<QVariant> MakeLocalVideo(const QString &rName) {
     QSignalSpy finished(fMain.get(), &TMain::VideoFinished);

@@ -6,6 +6,7 @@
 #include "ui/kinds/RegisterKindUi.h"
 
 #include "project/options/ExRegistry.h"
+#include "project/options/Options.h"
 #include "render/kinds/RegisterKinds.h"
 
 #include <QApplication>
@@ -57,6 +58,13 @@ TMain &tMainFixtureC::MakeMain(const QString &rCommandLineProject) {
 QString tMainFixtureC::CopySample(const std::vector<std::pair<QString, QString>> &rEdits,
                                   const QString &rName) {
   return testfiles::CopySample(fDir.path(), rEdits, rName);
+}
+
+TMain &tMainFixtureC::Open(const std::vector<std::pair<QString, QString>> &rEdits) {
+  WriteOptionBool("DisableWizard", true);
+  TMain &main = MakeMain();
+  EXPECT_TRUE(OpenLoaded(CopySample(rEdits)));
+  return main;
 }
 
 bool tMainFixtureC::WaitLoaded() {

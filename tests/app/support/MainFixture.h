@@ -31,6 +31,9 @@ protected:
   bool WaitLoaded();
   // OpenProject as the explorer would, waiting for the load.
   bool OpenLoaded(const QString &rPath);
+  // A window without the wizard, on a copy of the sample (edited as by
+  // CopySample), loaded.
+  TMain &Open(const std::vector<std::pair<QString, QString>> &rEdits = {});
 
   QAction *Item(const QString &rName) const;
   template <class T> T *Child(const QString &rName) const { return fMain->findChild<T *>(rName); }
