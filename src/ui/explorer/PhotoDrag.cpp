@@ -6,19 +6,30 @@
 #include <QUrl>
 #include <algorithm>
 
-QString PhotoPathOf(const QMimeData *rData) {
-  if (!rData)
+QStringList PhotoPathsOf(const QMimeData *rData) {
+  if (!rData || !rData->hasFormat(QString::fromLatin1(kPhotoMimeType)))
     return {};
-  if (rData->hasFormat(QString::fromLatin1(kPhotoMimeType)))
-    return QString::fromUtf8(rData->data(QString::fromLatin1(kPhotoMimeType)));
-  return {};
+  return QString::fromUtf8(rData->data(QString::fromLatin1(kPhotoMimeType)))
+      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString PhotoPathOf(const QMimeData *rData) {
+  const QStringList paths = PhotoPathsOf(rData);
+  return paths.isEmpty() ? QString() : paths.front();
+}
+
+QMimeData *NewPhotoMimeData(const QStringList &rPaths) {
+  auto *data = new QMimeData;
+  data->setData(QString::fromLatin1(kPhotoMimeType), rPaths.join(QLatin1Char('\n')).toUtf8());
+  QList<QUrl> urls;
+  for (const QString &path : rPaths)
+    urls << QUrl::fromLocalFile(path);
+  data->setUrls(urls);
+  return data;
 }
 
 TImageX::TImageX(QObject *rSource, const QString &rPath) : QDrag(rSource), fPath(rPath) {
-  auto *data = new QMimeData;
-  data->setData(QString::fromLatin1(kPhotoMimeType), rPath.toUtf8());
-  data->setUrls({QUrl::fromLocalFile(rPath)});
-  setMimeData(data);
+  setMimeData(NewPhotoMimeData({rPath}));
 }
 
 TImageX::TImageX(QObject *rSource, const QString &rPath, const QImage &rThumbnail, QPoint rHotSpot,

@@ -6,16 +6,22 @@
 #include <QDrag>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 class QMimeData;
 
-// The editor's own mime type: the photo's full path in UTF-8.
+// The editor's own mime type: the photos' full paths in UTF-8, one per line
+// (a drag may carry several photos).
 inline constexpr auto kPhotoMimeType = "application/x-vantorel-photo";
 // The size of the picture that follows the cursor.
 inline constexpr QSize kDragImageSize{176, 132};
 
-// The photo a drop carries, or an empty string.
+// The first photo a drop carries, or an empty string.
 QString PhotoPathOf(const QMimeData *rData);
+// Every photo a drop carries in the editor's own format, in their order.
+QStringList PhotoPathsOf(const QMimeData *rData);
+// Mime data carrying rPaths in the editor's own format and as a uri-list.
+QMimeData *NewPhotoMimeData(const QStringList &rPaths);
 
 // A drag from a thumbnail: the drag image holds the thumbnail, and its hot
 // spot lies where the cursor lay on it (rHotSpot within rCell, the

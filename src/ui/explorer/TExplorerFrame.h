@@ -55,6 +55,9 @@ public:
 signals:
   // A saved project (rFromTemplate 0) or an unpacked template (1) to open.
   void OnOpenProject(const QString &rFileName, int rFromTemplate);
+  // The person asked from the keyboard (Return or Insert on the gallery or
+  // the file view) to add these photos at the play position.
+  void OnAddPhotos(const QStringList &rPaths);
 
 private:
   void LoadHistories();
