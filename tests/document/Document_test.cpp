@@ -36,20 +36,27 @@ protected:
     fDocument.RecoveryWriter().Tick();
     fDocument.RecoveryWriter().WaitForWrites();
     EXPECT_TRUE(fDocument.RecoveryFile().Exists());
-    const QString copy = fDir.filePath(QString("crash-%1.cpf").arg(++fCrashes));
-    QFile::remove(copy);
+    // Alone in a folder of its own, as the next start finds it.
+    const QString folder = fDir.filePath(QString("crash-%1").arg(++fCrashes));
+    EXPECT_TRUE(QDir().mkpath(folder));
+    const QString copy = QDir(folder).filePath("recovery-1-1.cpf");
     EXPECT_TRUE(QFile::copy(fDocument.RecoveryFile().Path(), copy));
     return copy;
   }
 
   // What a second editor makes of the recovery file rCopy.
   void ExpectRecovered(const QString &rCopy, const QString &rOriginal) {
+    const auto left = tRecoveryFileC::FindLeft(QFileInfo(rCopy).path());
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].fOriginalFileName, rOriginal);
     tDocumentC other(fDir.filePath("other"));
     const tProjectC &project = other.Project();
-    ASSERT_TRUE(other.Recover(rCopy, rOriginal).Opened());
+    ASSERT_TRUE(
+        other.Recover(left[0].fPath, left[0].fOriginalFileName, left[0].fRelativePaths).Opened());
     EXPECT_EQ(other.FileName(), rOriginal);
     EXPECT_TRUE(other.IsChanged());
     EXPECT_EQ(project.SnapshotBytes(), fProject.SnapshotBytes());
+    EXPECT_EQ(other.IsRelative(), fDocument.IsRelative()) << "the paths' form is recovered too";
   }
 
   QTemporaryDir fDir;

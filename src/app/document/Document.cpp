@@ -128,12 +128,14 @@ tOpenResultR tDocumentC::Open(const QString &rPath, bool rFromTemplate) {
   return {};
 }
 
-tOpenResultR tDocumentC::Recover(const QString &rRecoveryPath, const QString &rOriginalFileName) {
+tOpenResultR tDocumentC::Recover(const QString &rRecoveryPath, const QString &rOriginalFileName,
+                                 bool rRelativePaths) {
   tOpenResultR result = Open(rRecoveryPath);
   if (!result.Opened())
     return result;
   fFileName = rOriginalFileName;
   fProject.fFileName = rOriginalFileName;
+  fProject.fRelativePaths = rRelativePaths;
   fFromTemplate = false;
   // Not saved: the work differs from the file it names, and is on disk at
   // once under this editor's own recovery file.

@@ -67,8 +67,10 @@ public:
   // Reads rPath as the project. Anything but eOpened leaves a new project.
   tOpenResultR Open(const QString &rPath, bool rFromTemplate = false);
   // A recovery file left by an editor that did not close properly: opened
-  // like a project file, then given its project's own name, as changed.
-  tOpenResultR Recover(const QString &rRecoveryPath, const QString &rOriginalFileName);
+  // like a project file, then given its project's own name and paths'
+  // form, as changed.
+  tOpenResultR Recover(const QString &rRecoveryPath, const QString &rOriginalFileName,
+                       bool rRelativePaths = false);
   // Writes the project to rPath, which becomes its file. Throws
   // std::runtime_error with the message to show when it cannot.
   void SaveTo(const QString &rPath);

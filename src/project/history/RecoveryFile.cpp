@@ -31,9 +31,9 @@ std::unique_ptr<QLockFile> TryLock(const QString &rRecoveryPath) {
   return lock->tryLock(0) ? std::move(lock) : nullptr;
 }
 
-// The project's own file named in a recovery file; false when the file is
-// not a recovery file that reads.
-bool ReadOriginal(const QString &rPath, QString &rOriginal) {
+// The project's own file and its paths' form named in a recovery file;
+// false when the file is not a recovery file that reads.
+bool ReadOriginal(const QString &rPath, QString &rOriginal, bool &rRelative) {
   QFile file(rPath);
   if (!file.open(QIODevice::ReadOnly))
     return false;
@@ -45,6 +45,8 @@ bool ReadOriginal(const QString &rPath, QString &rOriginal) {
   if (root.tagName() != QLatin1String("CorvestaProject") || recovery.isNull())
     return false;
   rOriginal = recovery.firstChildElement(QStringLiteral("FileName")).text();
+  rRelative = recovery.firstChildElement(QStringLiteral("RelativePaths")).text() ==
+              QLatin1String("1");
   return true;
 }
 } // namespace
@@ -70,6 +72,10 @@ QByteArray tRecoveryFileC::Bytes(const tProjectC &rProject) {
   QString recovery;
   XmlAppendLine(recovery, 1, QStringLiteral("<Recovery>"));
   XmlAppendElement(recovery, 2, QStringLiteral("FileName"), rProject.fFileName);
+  // The paths inside are absolute whatever the project's form, which a
+  // restored project must keep for its next save.
+  if (rProject.fRelativePaths)
+    XmlAppendElement(recovery, 2, QStringLiteral("RelativePaths"), QStringLiteral("1"));
   XmlAppendLine(recovery, 1, QStringLiteral("</Recovery>"));
   bytes.insert(bytes.lastIndexOf("</CorvestaProject>"), XmlEncodeLatin1(recovery));
   return bytes;
@@ -115,11 +121,11 @@ QList<tRecoveryFileC::tLeftR> tRecoveryFileC::FindLeft(const QString &rFolder) {
   QList<tLeftR> left;
   const QFileInfoList files = QDir(rFolder).entryInfoList({cPattern}, QDir::Files, QDir::Time);
   for (const QFileInfo &info : files) {
-    tLeftR entry{info.absoluteFilePath(), QString(), info.lastModified()};
+    tLeftR entry{info.absoluteFilePath(), QString(), info.lastModified(), false};
     // Held by a running process (this one too): not left.
     if (!TryLock(entry.fPath))
       continue;
-    if (ReadOriginal(entry.fPath, entry.fOriginalFileName))
+    if (ReadOriginal(entry.fPath, entry.fOriginalFileName, entry.fRelativePaths))
       left.append(entry);
   }
   return left;
@@ -137,6 +143,7 @@ void tRecoveryFileC::Restore(const tLeftR &rLeft, tProjectC &rProject) {
   rProject.Clear();
   rProject.LoadFromFile(rLeft.fPath);
   rProject.fFileName = rLeft.fOriginalFileName;
+  rProject.fRelativePaths = rLeft.fRelativePaths;
   Write(rProject);
   Discard(rLeft);
 }

@@ -6,8 +6,9 @@
 // and offered back.
 //
 // The file is a project file with every path absolute and one more element
-// under the root, Recovery/FileName, that names the project's own file
-// (empty for a new project); the project reader passes over it. Each file
+// under the root, Recovery, with FileName, the project's own file (empty for
+// a new project), and RelativePaths, "1" when the project saves its paths
+// relative to its folder; the project reader passes over it. Each file
 // has a lock file held by its process while it runs, so a second running
 // editor neither offers nor overwrites the first one's file.
 
@@ -31,6 +32,8 @@ public:
     // The project's file when it was written; empty for a new project.
     QString fOriginalFileName;
     QDateTime fWritten;
+    // The project saves its paths relative to its folder.
+    bool fRelativePaths = false;
   };
 
   explicit tRecoveryFileC(const QString &rFolder = ProgramFolder());
