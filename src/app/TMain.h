@@ -41,6 +41,7 @@ class TPhotoTimeline;
 class TPreview;
 class TScaleRuler;
 class TTextPrompt;
+class TVideoReady;
 class tAudioPlayerC;
 class tContentC;
 class tProjectC;
@@ -93,6 +94,11 @@ public:
   TFirstUseHelp *FirstUseHelp() const { return fFirstUseHelp; }
   TExplorerFrame *ExplorerFrame() const { return fExplorerFrame; }
   QString RolloverText() const;
+
+  // Video dialogs: the box shown once a video is made (null before the
+  // first), and the file the video dialogs suggest.
+  TVideoReady *VideoReady() const { return fVideoReady; }
+  QString SuggestedVideoPath() const;
 
   static double ZoomInScale(double rScale);
   static double ZoomOutScale(double rScale);
@@ -286,4 +292,7 @@ private:
   TRolloverHint *fRolloverHint;
   TTextPrompt *fTextPrompt;
   std::unique_ptr<IMessageBox> fMessageBox;
+
+  // Video dialogs.
+  TVideoReady *fVideoReady = nullptr;
 };

@@ -239,33 +239,43 @@ bool TMain::IsPopupPending() const {
 }
 
 void TMain::AskPopup(int rKind) {
-  std::optional<QPoint> point;
+  // Each tip goes beside what it is about, and closes when the person does
+  // what it says there.
+  std::optional<QRect> target;
+  QWidget *action = nullptr;
   switch (rKind) {
   case ePhotoDropped: {
     const int selected = fPhotoTimeline->Selected();
     if (selected != -1)
-      point = TFirstUseHelp::BesidePhoto(fPhotoTimeline, fPhotoTimeline->TimeToX(selected));
+      target = TFirstUseHelp::PhotoTarget(fPhotoTimeline, fPhotoTimeline->TimeToX(selected),
+                                          fPhotoTimeline->PhotoWidth());
+    action = fPhotoTimeline;
     break;
   }
   case eConfigureEffect: {
     const QRect title = menuBar()->actionGeometry(fEffectsMenu->menuAction());
-    point = menuBar()->mapToGlobal(title.center());
+    target = QRect(menuBar()->mapToGlobal(title.topLeft()), title.size());
+    action = menuBar();
     break;
   }
   case eLyricsVanished:
-    point = TFirstUseHelp::CentreOf(fTrackBar);
+    target = TFirstUseHelp::TargetOf(fTrackBar);
+    action = fTrackBar;
     break;
   case ePickMusic:
-    point = TFirstUseHelp::GroupPoint(fExplorerFrame->GroupButton(TExplorerFrame::eSelectMusic));
+    action = fExplorerFrame->GroupButton(TExplorerFrame::eSelectMusic);
+    target = TFirstUseHelp::TargetOf(action);
     break;
   case eDropPhotos:
-    point = TFirstUseHelp::GroupPoint(fExplorerFrame->GroupButton(TExplorerFrame::eChoosePictures));
+    target = TFirstUseHelp::TargetOf(fExplorerFrame->GroupButton(TExplorerFrame::eChoosePictures));
+    action = fPhotoTimeline;
     break;
   default:
-    point = TFirstUseHelp::CentreOf(fScaleRuler);
+    target = TFirstUseHelp::TargetOf(fScaleRuler);
+    action = fScaleRuler;
     break;
   }
-  fFirstUseHelp->Request(rKind, point);
+  fFirstUseHelp->Request(rKind, target, action);
 }
 
 void TMain::PopupClosed(int rKind) {

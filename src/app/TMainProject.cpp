@@ -8,6 +8,7 @@
 #include "ui/controls/TGraphicSound.h"
 #include "ui/controls/TPhotoTimeline.h"
 #include "ui/controls/TScaleRuler.h"
+#include "ui/dialogs/TFirstUseHelp.h"
 #include "ui/dialogs/TLoading.h"
 #include "ui/explorer/TExplorerFrame.h"
 
@@ -60,6 +61,8 @@ void TMain::ResetViews() {
   ResetMusicViews();
   fPhotoTimeline->ResetView();
   fFailedPhotos.clear();
+  // The tips were about the project that goes.
+  fFirstUseHelp->CloseAll();
   // A project the person opened or began in the first moments stays: start-up
   // would reopen its own project over it.
   fLoadTimer->stop();

@@ -7,8 +7,10 @@
 #include "ui/DialogService.h"
 #include "ui/controls/TGraphicSound.h"
 #include "ui/controls/TPhotoTimeline.h"
+#include "ui/dialogs/LastFolders.h"
 #include "ui/dialogs/TAbout.h"
 #include "ui/dialogs/TProgress.h"
+#include "ui/dialogs/TVideoReady.h"
 #include "ui/preview/TPreview.h"
 
 #include "project/ProgramFolder.h"
@@ -87,19 +89,33 @@ void TMain::PreviewClick() {
   fPreview->exec();
 }
 
+QString TMain::SuggestedVideoPath() const {
+  // The video takes the project's name beside it; an unsaved project's, or
+  // one kept in the program's data folder (the sample), goes where videos
+  // went last, else into the system's videos folder.
+  const QString project = fDocument->FileName();
+  const QFileInfo info(project);
+  const QString name = project.isEmpty() ? QStringLiteral("My Video") : info.completeBaseName();
+  const QString folder = ui::tLastFoldersC::StartFolder(
+      ui::tFolderKindE::eVideos, project.isEmpty() ? QString() : info.absolutePath());
+  return QDir(folder).filePath(name);
+}
+
 void TMain::MakeLocalVideoClick() {
   if (!CheckBeforeVideo("Make Local Video"))
     return;
-  const QString name = ui::tDialogServiceC::SaveFile(this, "Make Local Video", cVideoFilter, "wmv",
-                                                     ProjectDirectory());
+  const QString name =
+      ui::tDialogServiceC::SaveFile(this, "Make Local Video", cVideoFilter, "wmv",
+                                    ui::tFolderKindE::eVideos, SuggestedVideoPath());
   if (name.isEmpty())
     return;
   MakeVideo(true, name);
 }
 
 void TMain::MakeUploadVideoClick() {
-  const QString name = ui::tDialogServiceC::SaveFile(this, "Make Upload Video", cVideoFilter, "wmv",
-                                                     ProjectDirectory());
+  const QString name =
+      ui::tDialogServiceC::SaveFile(this, "Make Upload Video", cVideoFilter, "wmv",
+                                    ui::tFolderKindE::eVideos, SuggestedVideoPath());
   if (name.isEmpty())
     return;
   MakeVideo(false, name);
@@ -150,6 +166,7 @@ void TMain::VideoDone(const QString &rError, bool rCancelled) {
     job->CancelAndWait(); // the thread has sent its last word; join it
     job->deleteLater();
   }
+  const qint64 took = fProgress->Elapsed();
   fProgressBar->hide();
   fStepLbl->clear();
   fProgress->hide();
@@ -157,6 +174,13 @@ void TMain::VideoDone(const QString &rError, bool rCancelled) {
   Refresh();
   const QString fileName = fVideoFileName;
   fVideoFileName.clear();
+  if (rError.isEmpty() && !rCancelled) {
+    if (!fVideoReady) {
+      fVideoReady = new TVideoReady(this);
+      fVideoReady->setObjectName("TVideoReady");
+    }
+    fVideoReady->ShowFor(fileName, took);
+  }
   emit VideoFinished(fileName, rError, rCancelled);
   if (!rError.isEmpty())
     ui::tDialogServiceC::Message(this, rError);

@@ -1,6 +1,7 @@
 #include "DialogService.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -19,6 +20,15 @@ tDialogRequestR Request(tDialogKindE rKind, const QString &rCaption) {
   request.fKind = rKind;
   request.fCaption = rCaption;
   return request;
+}
+
+// The program's data folder holds the editor's files, not the person's: a
+// dialog told to start there starts in the home folder instead.
+QString OutsideProgramFolder(const QString &rDirectory) {
+  if (rDirectory.isEmpty() || !tLastFoldersC::InProgramFolder(rDirectory))
+    return rDirectory;
+  const QFileInfo info(rDirectory);
+  return info.isDir() ? QDir::homePath() : QDir(QDir::homePath()).filePath(info.fileName());
 }
 
 QString CaptionOr(const QString &rCaption) {
@@ -111,28 +121,38 @@ tAnswerE tDialogServiceC::Ask(QWidget *rParent, const QString &rText, tMessageBu
 
 QString tDialogServiceC::OpenFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
                                   const QString &rDirectory) {
+  const QString directory = OutsideProgramFolder(rDirectory);
   if (Script()) {
     tDialogRequestR request = Request(tDialogKindE::eOpenFile, rCaption);
     request.fFilter = rFilter;
-    request.fDirectory = rDirectory;
+    request.fDirectory = directory;
     return Script()(request).fPath;
   }
   // Qt's own dialog: the same on every desktop, and reachable through the
   // accessibility interface.
-  return QFileDialog::getOpenFileName(rParent, rCaption, rDirectory, QtFilter(rFilter), nullptr,
+  return QFileDialog::getOpenFileName(rParent, rCaption, directory, QtFilter(rFilter), nullptr,
                                       QFileDialog::DontUseNativeDialog);
 }
 
 QString tDialogServiceC::SaveFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
                                   const QString &rDefaultExt, const QString &rDirectory) {
+  const QString directory = OutsideProgramFolder(rDirectory);
   if (Script()) {
     tDialogRequestR request = Request(tDialogKindE::eSaveFile, rCaption);
     request.fFilter = rFilter;
     request.fDefaultExt = rDefaultExt;
-    request.fDirectory = rDirectory;
+    request.fDirectory = directory;
     return Script()(request).fPath;
   }
-  QFileDialog dialog(rParent, rCaption, rDirectory, QtFilter(rFilter));
+  QFileDialog dialog(rParent, rCaption, QString(), QtFilter(rFilter));
+  // A suggested file that does not exist yet: its folder, its name typed in.
+  const QFileInfo start(directory);
+  if (directory.isEmpty() || start.isDir()) {
+    dialog.setDirectory(directory);
+  } else {
+    dialog.setDirectory(start.absolutePath());
+    dialog.selectFile(start.fileName());
+  }
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -146,6 +166,71 @@ QString tDialogServiceC::SaveFile(QWidget *rParent, const QString &rCaption, con
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return {};
   return dialog.selectedFiles().constFirst();
+}
+
+QString tDialogServiceC::OpenFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
+                                  tFolderKindE rKind, const QString &rPreferred) {
+  const QString directory = tLastFoldersC::StartFolder(rKind, rPreferred);
+  QString path;
+  if (Script()) {
+    tDialogRequestR request = Request(tDialogKindE::eOpenFile, rCaption);
+    request.fFilter = rFilter;
+    request.fDirectory = directory;
+    request.fFolderKind = rKind;
+    path = Script()(request).fPath;
+  } else {
+    path = OpenFile(rParent, rCaption, rFilter, directory);
+  }
+  tLastFoldersC::Remember(rKind, path);
+  return path;
+}
+
+QStringList tDialogServiceC::OpenFiles(QWidget *rParent, const QString &rCaption,
+                                       const QString &rFilter, tFolderKindE rKind,
+                                       const QString &rPreferred) {
+  const QString directory = tLastFoldersC::StartFolder(rKind, rPreferred);
+  QStringList paths;
+  if (Script()) {
+    tDialogRequestR request = Request(tDialogKindE::eOpenFile, rCaption);
+    request.fFilter = rFilter;
+    request.fDirectory = directory;
+    request.fFolderKind = rKind;
+    request.fMultiple = true;
+    const tDialogAnswerR answer = Script()(request);
+    paths = answer.fPaths;
+    if (paths.isEmpty() && !answer.fPath.isEmpty())
+      paths << answer.fPath;
+  } else {
+    paths = QFileDialog::getOpenFileNames(rParent, rCaption, directory, QtFilter(rFilter), nullptr,
+                                          QFileDialog::DontUseNativeDialog);
+  }
+  if (!paths.isEmpty())
+    tLastFoldersC::Remember(rKind, paths.constFirst());
+  return paths;
+}
+
+QString tDialogServiceC::SaveFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
+                                  const QString &rDefaultExt, tFolderKindE rKind,
+                                  const QString &rSuggested) {
+  const QFileInfo suggested(rSuggested);
+  const bool bare = !rSuggested.contains('/');
+  const QString folder =
+      tLastFoldersC::StartFolder(rKind, bare ? QString() : suggested.absolutePath());
+  const QString name = suggested.fileName();
+  const QString start = name.isEmpty() ? folder : QDir(folder).filePath(name);
+  QString path;
+  if (Script()) {
+    tDialogRequestR request = Request(tDialogKindE::eSaveFile, rCaption);
+    request.fFilter = rFilter;
+    request.fDefaultExt = rDefaultExt;
+    request.fDirectory = start;
+    request.fFolderKind = rKind;
+    path = Script()(request).fPath;
+  } else {
+    path = SaveFile(rParent, rCaption, rFilter, rDefaultExt, start);
+  }
+  tLastFoldersC::Remember(rKind, path);
+  return path;
 }
 
 tMessageAnswerE tDialogMessageBoxC::Ask(const QString &rCaption, const QString &rText,

@@ -4,9 +4,12 @@
 // the real ones.
 
 #include "media/MessageBox.h"
+#include "ui/dialogs/LastFolders.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -24,12 +27,15 @@ struct tDialogRequestR {
   tMessageIconE fIcon = tMessageIconE::eQuestion;       // questions
   QString fFilter;     // file dialogs, "Name (*.a)|*.a|..." as the editor writes it
   QString fDefaultExt; // save dialogs, without the dot
-  QString fDirectory;  // file dialogs: where they start
+  QString fDirectory;  // file dialogs: where they start, or the suggested file
+  std::optional<tFolderKindE> fFolderKind; // file dialogs opened for a kind of file
+  bool fMultiple = false;                  // open dialogs: several files may be chosen
 };
 
 struct tDialogAnswerR {
   tAnswerE fAnswer = tAnswerE::eOk;
-  QString fPath; // file dialogs: empty when cancelled
+  QString fPath;      // file dialogs: empty when cancelled
+  QStringList fPaths; // open dialogs of several files; fPath alone counts as one
 };
 
 class tDialogServiceC {
@@ -49,13 +55,31 @@ public:
   // when there is one, else as No, else as OK.
   static tAnswerE Ask(QWidget *rParent, const QString &rText, tMessageButtonsE rButtons,
                       tMessageIconE rIcon, const QString &rCaption = {});
-  // The chosen file, or an empty string when cancelled.
+  // The chosen file, or an empty string when cancelled. A dialog told to
+  // start in the program's data folder starts in the home folder.
   static QString OpenFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
                           const QString &rDirectory);
   // Asks before overwriting. A name typed without an extension gets the one
   // of the chosen filter, or rDefaultExt under a filter of any file.
   static QString SaveFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
                           const QString &rDefaultExt, const QString &rDirectory);
+
+  // The same for a kind of file: the dialog starts in rPreferred when that
+  // is an existing folder outside the program's data folder (the project's
+  // folder, say), else where the kind's last dialog was left, else in the
+  // system's folder for the kind; the folder of the chosen file is
+  // remembered for the kind.
+  static QString OpenFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
+                          tFolderKindE rKind, const QString &rPreferred = {});
+  // Several files of a kind; empty when cancelled.
+  static QStringList OpenFiles(QWidget *rParent, const QString &rCaption, const QString &rFilter,
+                               tFolderKindE rKind, const QString &rPreferred = {});
+  // rSuggested: the suggested file, a full path (its folder used as
+  // rPreferred above) or a bare name (in the kind's start folder); without
+  // an extension the chosen filter's is added.
+  static QString SaveFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
+                          const QString &rDefaultExt, tFolderKindE rKind,
+                          const QString &rSuggested);
 
   // "Name (*.a)|*.a|Any File (*.*)|*.*" as Qt's "Name (*.a);;Any File (*.*)".
   static QString QtFilter(const QString &rFilter);

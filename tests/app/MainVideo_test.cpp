@@ -1,23 +1,46 @@
 // Preview and videos from the main window: the checks before, the encoder
-// off the window thread, cancelling, and errors reaching the handler.
+// off the window thread, cancelling, errors reaching the handler, the box
+// that says a video is ready, where the video dialogs start, and the
+// window's guidance balloons.
 
 #include "support/MainFixture.h"
 #include "support/MediaProbe.h"
 #include "support/TestApp.h"
 
+#include "ui/controls/TScaleRuler.h"
+#include "ui/dialogs/FirstUsePopups.h"
+#include "ui/dialogs/TBalloon.h"
+#include "ui/dialogs/TFirstUseHelp.h"
 #include "ui/dialogs/TProgress.h"
+#include "ui/dialogs/TVideoReady.h"
 #include "ui/preview/TPreview.h"
 
 #include "project/Project.h"
 #include "project/options/Options.h"
 
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
+
+namespace {
+// Takes the URLs the window opens with the system's programs.
+class tUrlCatcherC : public QObject {
+  Q_OBJECT
+public:
+  QList<QUrl> fUrls;
+public slots:
+  void Open(const QUrl &rUrl) { fUrls << rUrl; }
+};
+} // namespace
 
 class MainVideo : public tMainFixtureC {
 protected:
@@ -121,6 +144,9 @@ TEST_F(MainVideo, LocalVideosAreWrittenOffTheWindowThread) {
   }
   const ui::tDialogRequestR &dialog = fRequests.back();
   EXPECT_EQ(dialog.fKind, ui::tDialogKindE::eSaveFile);
+  // The project's name in the project's folder, for the kind "videos".
+  EXPECT_EQ(dialog.fDirectory, fDir.filePath("sample/sample"));
+  EXPECT_EQ(dialog.fFolderKind, ui::tFolderKindE::eVideos);
   EXPECT_EQ(dialog.fDefaultExt, "wmv");
   EXPECT_EQ(dialog.fFilter, "Windows Media Video (*.wmv)|*.wmv|MPEG-4 Video (*.mp4)|*.mp4|"
                             "Any File (*.*)|*.*");
@@ -144,4 +170,101 @@ TEST_F(MainVideo, CancelStopsTheVideoAndLeavesNoFile) {
   EXPECT_TRUE(main.isEnabled());
   EXPECT_FALSE(main.Progress()->isVisible());
   EXPECT_TRUE(Messages().isEmpty()) << "a cancel is no error";
+  EXPECT_TRUE(!main.VideoReady() || !main.VideoReady()->isVisible()) << "nothing is ready";
 }
+
+TEST_F(MainVideo, AMadeVideoIsAnnouncedWithPlayShowInFolderAndTheTimeItTook) {
+  tUrlCatcherC catcher;
+  QDesktopServices::setUrlHandler("file", &catcher, "Open");
+  TMain &main = Open({{"<Stop>40000</Stop>", "<Stop>1000</Stop>"}});
+  // A failed video is told as before, and nothing claims it is ready.
+  const QList<QVariant> failed = MakeLocalVideo("missing folder/clip.wmv");
+  ASSERT_EQ(failed.size(), 3);
+  EXPECT_FALSE(failed[1].toString().isEmpty());
+  EXPECT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(!main.VideoReady() || !main.VideoReady()->isVisible());
+
+  QDir(fDir.path()).mkdir("out");
+  const QList<QVariant> made = MakeLocalVideo("out/clip.mp4");
+  ASSERT_EQ(made.size(), 3);
+  ASSERT_EQ(made[1].toString(), "");
+  TVideoReady *ready = main.VideoReady();
+  ASSERT_NE(ready, nullptr);
+  EXPECT_TRUE(ready->isVisible());
+  EXPECT_TRUE(main.isEnabled()) << "the box does not hold the window";
+  const QString path = fDir.filePath("out/clip.mp4");
+  EXPECT_EQ(ready->Path(), path);
+  EXPECT_EQ(ready->TitleLabel()->text(), "Your video is ready");
+  EXPECT_EQ(ready->FileLabel()->text(), "clip.mp4 is in " + fDir.filePath("out") + ".");
+  EXPECT_TRUE(
+      QRegularExpression(R"(^Made in \d+:\d\d\.$)").match(ready->TimeLabel()->text()).hasMatch())
+      << ready->TimeLabel()->text().toStdString();
+  QTest::mouseClick(ready->PlayButton(), Qt::LeftButton);
+  QTest::mouseClick(ready->FolderButton(), Qt::LeftButton);
+  ASSERT_EQ(catcher.fUrls.size(), 2);
+  EXPECT_EQ(catcher.fUrls[0], QUrl::fromLocalFile(path));
+  EXPECT_EQ(catcher.fUrls[1], QUrl::fromLocalFile(fDir.filePath("out")));
+  QTest::mouseClick(ready->CloseButton(), Qt::LeftButton);
+  EXPECT_FALSE(ready->isVisible());
+  EXPECT_EQ(Messages().size(), 1);
+  QDesktopServices::unsetUrlHandler("file");
+
+  // The folder of the video is the videos' from now on: an unsaved
+  // project's video is suggested there.
+  EXPECT_EQ(ui::tLastFoldersC::Last(ui::tFolderKindE::eVideos), fDir.filePath("out"));
+  main.NewProject();
+  EXPECT_EQ(main.SuggestedVideoPath(), fDir.filePath("out/My Video"));
+}
+
+TEST_F(MainVideo, TheProgressBoxTellsTheTimeLeft) {
+  TMain &main = Open();
+  qint64 now = 0;
+  QSignalSpy finished(&main, &TMain::VideoFinished);
+  fAnswers.push_back(FileAnswer(fDir.filePath("estimated.wmv")));
+  Item("fMakeLocalItem")->trigger();
+  // The clock is the test's from here: ten seconds pass at once.
+  main.Progress()->SetClock([&now] { return now; });
+  now = 10000;
+  ASSERT_TRUE(testapp::WaitUntil(
+      [&] { return main.Progress()->Position() >= 5 || !finished.isEmpty(); }, 60000));
+  ASSERT_TRUE(finished.isEmpty()) << "the whole sample is made in more than a few percent's time";
+  const int done = main.Progress()->Position();
+  const QString estimate = main.Progress()->EstimateLabel()->text();
+  EXPECT_TRUE(QRegularExpression(R"(^About \d+:\d\d left$)").match(estimate).hasMatch())
+      << estimate.toStdString() << " at " << done << "%";
+  EXPECT_EQ(main.Progress()->EstimateLabel()->accessibleName(), estimate);
+  QTest::mouseClick(main.Progress()->CancelButton(), Qt::LeftButton);
+  ASSERT_TRUE(testapp::WaitUntil([&] { return finished.count() == 1; }, 60000));
+  main.Progress()->SetClock([] { return qint64(0); }); // this test's clock goes with it
+}
+
+TEST_F(MainVideo, BalloonsGoBesideTheirTargetAndCloseOnTheirActionAndOnAnotherProject) {
+  // Only the "Set Start" tip is in play; the others come whenever loading
+  // ends.
+  for (int kind = 0; kind < ePopupKindCount; ++kind)
+    if (kind != eClickStart)
+      SetPopupShown(kind);
+  TMain &main = Open();
+  TBalloon *balloon = main.FirstUseHelp()->Balloon();
+  TScaleRuler *ruler = main.ScaleRuler();
+  const QRect rulerRect = TFirstUseHelp::TargetOf(ruler);
+  // "Set Start" asks to click on the ruler: the balloon is beside the
+  // ruler, and the click it asks for closes it.
+  QTest::mouseClick(Child<QPushButton>("fSetStartBtn"), Qt::LeftButton);
+  ASSERT_TRUE(testapp::WaitUntil([&] { return balloon->isVisible(); }, 5000));
+  EXPECT_EQ(balloon->Text(), tFirstUsePopupsC::Text(eClickStart));
+  EXPECT_FALSE(balloon->geometry().intersects(rulerRect));
+  QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(ruler->width() / 2, ruler->height() / 2));
+  EXPECT_FALSE(balloon->isVisible());
+
+  // Another project closes a balloon on show.
+  WriteOptionBool("Popup-6", false);
+  QTest::mouseClick(Child<QPushButton>("fSetStartBtn"), Qt::LeftButton);
+  ASSERT_TRUE(testapp::WaitUntil([&] { return balloon->isVisible(); }, 5000));
+  main.NewProject();
+  EXPECT_FALSE(balloon->isVisible());
+  testapp::ProcessFor(700);
+  EXPECT_FALSE(balloon->isVisible());
+}
+
+#include "MainVideo_test.moc"

@@ -4,11 +4,15 @@
 #include "project/options/ExRegistry.h"
 #include "project/options/Options.h"
 #include "support/TestApp.h"
+#include "ui/DialogService.h"
 #include "ui/dialogs/TAbout.h"
 #include "ui/dialogs/TLoading.h"
 #include "ui/dialogs/TProgress.h"
+#include "ui/dialogs/TVideoReady.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,6 +51,15 @@ public:
       ++fShows;
     return false;
   }
+};
+
+// Takes the URLs the program opens with the system's programs.
+class tUrlCatcherC : public QObject {
+  Q_OBJECT
+public:
+  QList<QUrl> fUrls;
+public slots:
+  void Open(const QUrl &rUrl) { fUrls << rUrl; }
 };
 
 } // namespace
@@ -183,3 +197,99 @@ TEST_F(DialogsBoxesTest, ProgressCancelWorksWhileTheOwnerIsDisabledAndAsksOncePe
   EXPECT_EQ(cancel.count(), 2);
   EXPECT_TRUE(progress.isVisible());
 }
+
+TEST_F(DialogsBoxesTest, ProgressEstimatesTheTimeLeftOnceEnoughIsDone) {
+  qint64 now = 100000;
+  TProgress progress;
+  progress.SetClock([&now] { return now; });
+  progress.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+  const int emptyHeight = progress.height();
+  EXPECT_EQ(progress.Estimate(), "");
+  EXPECT_FALSE(progress.EstimateLabel()->accessibleName().isEmpty());
+  struct tStepR {
+    qint64 fAt; // ms since the box was shown
+    int fPercent;
+    QString fEstimate;
+  };
+  const tStepR steps[] = {
+      {500, 1, ""},                   // too soon and too little
+      {1500, 10, ""},                 // too soon
+      {3000, 2, ""},                  // too little
+      {4000, 10, "About 0:40 left"},  // 36 s, rounded up to 5 s
+      {8000, 20, "About 0:35 left"},  // 32 s
+      {8100, 20, "About 0:35 left"},  // 32.4 s: the same words
+      {20000, 25, "About 1:00 left"}, // 60 s exactly
+      {20000, 20, "About 1:20 left"}, // 80 s: past a minute, 10 s steps
+      {60000, 99, "About 0:05 left"}, // 0.6 s, never "0:00"
+      {60000, 100, ""},               // done
+  };
+  for (const tStepR &step : steps) {
+    now = 100000 + step.fAt;
+    progress.SetPosition(step.fPercent);
+    EXPECT_EQ(progress.EstimateLabel()->text(), step.fEstimate) << step.fAt;
+    if (!step.fEstimate.isEmpty())
+      EXPECT_EQ(progress.EstimateLabel()->accessibleName(), step.fEstimate) << step.fAt;
+  }
+  // The line kept its room all along: the box did not grow when it filled.
+  progress.SetPosition(20);
+  QApplication::processEvents();
+  EXPECT_EQ(progress.height(), emptyHeight);
+  EXPECT_EQ(progress.Elapsed(), 60000);
+
+  // A new showing starts a new count.
+  progress.hide();
+  now += 5000;
+  progress.show();
+  EXPECT_EQ(progress.Elapsed(), 0);
+  EXPECT_EQ(progress.EstimateLabel()->text(), "");
+}
+
+TEST(ProgressDurations, MinutesAndSecondsHoursInFront) {
+  const std::pair<qint64, QString> cases[] = {
+      {0, "0:00"},          {499, "0:00"},        {500, "0:01"},
+      {42000, "0:42"},      {80000, "1:20"},      {599000, "9:59"},
+      {3600000, "1:00:00"}, {3909000, "1:05:09"}, {-100, "0:00"}};
+  for (const auto &[ms, text] : cases)
+    EXPECT_EQ(TProgress::FormatDuration(ms), text) << ms;
+}
+
+TEST_F(DialogsBoxesTest, VideoReadyPlaysAndShowsTheFolderWithTheSystemsPrograms) {
+  tUrlCatcherC catcher;
+  QDesktopServices::setUrlHandler("file", &catcher, "Open");
+  QStringList messages;
+  ui::tDialogServiceC::SetScript([&](const ui::tDialogRequestR &rRequest) {
+    messages << rRequest.fText;
+    return ui::tDialogAnswerR{};
+  });
+  const QString path = QDir(fDir.path()).filePath("holiday.mp4");
+  TVideoReady ready;
+  ready.ShowFor(path, 42400);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ready));
+  EXPECT_FALSE(ready.isModal()) << "the window goes on meanwhile";
+  ExpectAllNamed(ready);
+  EXPECT_EQ(ready.TitleLabel()->text(), "Your video is ready");
+  EXPECT_EQ(ready.FileLabel()->text(), "holiday.mp4 is in " + fDir.path() + ".");
+  EXPECT_EQ(ready.TimeLabel()->text(), "Made in 0:42.");
+  EXPECT_EQ(ready.TimeLabel()->accessibleName(), "Made in 0:42.");
+  EXPECT_EQ(ready.PlayButton()->accessibleName(), "Play");
+  EXPECT_EQ(ready.FolderButton()->accessibleName(), "Show in Folder");
+  EXPECT_EQ(ready.CloseButton()->accessibleName(), "Close");
+
+  QTest::mouseClick(ready.PlayButton(), Qt::LeftButton);
+  QTest::mouseClick(ready.FolderButton(), Qt::LeftButton);
+  ASSERT_EQ(catcher.fUrls.size(), 2);
+  EXPECT_EQ(catcher.fUrls[0], QUrl::fromLocalFile(path));
+  EXPECT_EQ(catcher.fUrls[1], QUrl::fromLocalFile(fDir.path()));
+  EXPECT_TRUE(ready.isVisible());
+  EXPECT_TRUE(messages.isEmpty());
+  // Return plays: the default button.
+  QTest::keyClick(&ready, Qt::Key_Return);
+  EXPECT_EQ(catcher.fUrls.size(), 3);
+  QTest::mouseClick(ready.CloseButton(), Qt::LeftButton);
+  EXPECT_FALSE(ready.isVisible());
+  QDesktopServices::unsetUrlHandler("file");
+  ui::tDialogServiceC::SetScript(nullptr);
+}
+
+#include "DialogsBoxes_test.moc"

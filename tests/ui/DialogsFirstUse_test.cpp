@@ -12,6 +12,8 @@
 #include "ui/dialogs/TFirstUseHelp.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -119,32 +121,53 @@ TEST_F(FirstUseTest, WhatTheTimerAndAClosedBalloonAskFor) {
   EXPECT_FALSE(tFirstUsePopupsC().Request(ePopupKindCount, QPoint()));
 }
 
-TEST(BalloonLayoutTest, TheTailPointsAtTheSpotAndTheBodyStaysOnTheScreen) {
+TEST(BalloonLayoutTest, TheBalloonLiesBesideItsTargetOnTheScreen) {
   const QRect screen(0, 0, 800, 600);
   const QSize body(300, 60);
   struct tCaseR {
-    QPoint fTip;
-    bool fTailUp;
-    QPoint fTipShown; // where the tail's tip lands on the screen
+    const char *fName;
+    QRect fTarget;
+    tBalloonSideE fSide;
   };
   const std::vector<tCaseR> cases = {
-      {{200, 100}, true, {200, 100}},  // room below
-      {{200, 526}, true, {200, 526}},  // just fits below (526 + 74 = 600)
-      {{200, 527}, false, {200, 527}}, // one more pixel: above
-      {{790, 100}, true, {783, 100}},  // pushed left; the tail stops short of the corner
-      {{3, 300}, true, {17, 300}},     // pushed right, likewise
-      {{400, 30}, true, {400, 30}},    // no room above either
+      {"middle", {350, 250, 100, 40}, tBalloonSideE::eBelow},
+      {"top edge", {300, 0, 100, 20}, tBalloonSideE::eBelow},
+      {"left edge", {0, 250, 20, 30}, tBalloonSideE::eBelow},
+      {"right edge", {780, 250, 20, 30}, tBalloonSideE::eBelow},
+      {"top left corner", {0, 0, 24, 24}, tBalloonSideE::eBelow},
+      {"just fits below", {350, 500, 100, 26}, tBalloonSideE::eBelow}, // 526 + 74 = 600
+      {"one pixel less", {350, 500, 100, 27}, tBalloonSideE::eAbove},
+      {"bottom edge", {350, 570, 100, 30}, tBalloonSideE::eAbove},
+      {"bottom right corner", {770, 570, 30, 30}, tBalloonSideE::eAbove},
+      {"tall, room right", {350, 50, 100, 500}, tBalloonSideE::eRight},
+      {"tall at the right edge", {600, 50, 200, 500}, tBalloonSideE::eLeft},
+      {"tall at the left edge", {0, 40, 30, 520}, tBalloonSideE::eRight},
   };
   for (const tCaseR &c : cases) {
-    const tBalloonGeometryR g = LayoutBalloon(c.fTip, body, screen);
-    EXPECT_EQ(g.fTailUp, c.fTailUp) << c.fTip.x() << "," << c.fTip.y();
-    EXPECT_EQ(g.fWindow.topLeft() + g.fTailTip, c.fTipShown) << c.fTip.x() << "," << c.fTip.y();
-    EXPECT_TRUE(screen.contains(g.fWindow)) << c.fTip.x() << "," << c.fTip.y();
+    SCOPED_TRACE(c.fName);
+    const tBalloonGeometryR g = LayoutBalloon(c.fTarget, body, screen);
+    EXPECT_EQ(int(g.fSide), int(c.fSide));
+    EXPECT_FALSE(g.fWindow.intersects(c.fTarget)) << "never over its target";
+    EXPECT_TRUE(screen.contains(g.fWindow));
     EXPECT_EQ(g.fBody.size(), body);
-    EXPECT_EQ(g.fWindow.height(), body.height() + kTailHeight);
-    // The body lies on the side the tail leaves.
-    EXPECT_EQ(g.fBody.top(), c.fTailUp ? kTailHeight : 0);
+    EXPECT_TRUE(QRect(QPoint(), g.fWindow.size()).contains(g.fBody));
+    // The tail's tip touches the target: next to it, and across from its
+    // middle where the screen lets it.
+    const QPoint tip = g.fWindow.topLeft() + g.fTailTip;
+    EXPECT_FALSE(c.fTarget.contains(tip));
+    EXPECT_TRUE(c.fTarget.adjusted(-1, -1, 1, 1).contains(tip)) << tip.x() << "," << tip.y();
   }
+  // Tail ends away from the corners: the left-edge target gets its tip at
+  // the corner's margin, in the middle target's centre otherwise.
+  EXPECT_EQ(LayoutBalloon({350, 250, 100, 40}, body, screen).fTailTip.x() +
+                LayoutBalloon({350, 250, 100, 40}, body, screen).fWindow.left(),
+            QRect(350, 250, 100, 40).center().x());
+  EXPECT_EQ(LayoutBalloon({0, 250, 20, 30}, body, screen).fTailTip.x(),
+            kCornerRadius + kTailHalfWidth);
+  // No room anywhere (a target as large as the screen): still on the
+  // screen, on the side that lacks the least.
+  const tBalloonGeometryR full = LayoutBalloon(screen, body, screen);
+  EXPECT_TRUE(screen.contains(full.fWindow));
 }
 
 namespace {
@@ -177,19 +200,22 @@ TEST_F(FirstUseHelpTest, ABalloonWithItsChimeOnTheNextTickAndTheFollowUpAfterClo
   QSignalSpy shown(fHelp, &TFirstUseHelp::Shown);
   QSignalSpy closed(fHelp, &TFirstUseHelp::Closed);
   // The window asks for the follow-up at its spot, as the main window does.
-  const QPoint effectsMenu = TFirstUseHelp::CentreOf(&fWindow);
+  const QRect effectsMenu(fWindow.mapToGlobal(QPoint(200, 10)), QSize(60, 20));
   QObject::connect(fHelp, &TFirstUseHelp::Closed, &fWindow, [&](int rKind) {
     if (tFirstUsePopupsC::FollowUp(rKind) >= 0)
       fHelp->Request(tFirstUsePopupsC::FollowUp(rKind), effectsMenu);
   });
   const QPoint photo = TFirstUseHelp::BesidePhoto(&fWindow, 100);
   EXPECT_EQ(photo, fWindow.mapToGlobal(QPoint(120, 150)));
-  ASSERT_TRUE(fHelp->Request(ePhotoDropped, photo));
+  const QRect photoTarget = TFirstUseHelp::PhotoTarget(&fWindow, 100, 40);
+  EXPECT_EQ(photoTarget, QRect(fWindow.mapToGlobal(QPoint(100, 0)), QSize(40, 300)));
+  ASSERT_TRUE(fHelp->Request(ePhotoDropped, photoTarget));
   EXPECT_FALSE(fHelp->Balloon()->isVisible()) << "shown by the tick, not at once";
   ASSERT_TRUE(BalloonShown());
   TBalloon *balloon = fHelp->Balloon();
   EXPECT_EQ(balloon->Text(), tFirstUsePopupsC::Text(ePhotoDropped));
-  EXPECT_EQ(balloon->TipPoint(), photo);
+  EXPECT_FALSE(balloon->geometry().intersects(photoTarget));
+  EXPECT_EQ(balloon->TipPoint(), QPoint(photoTarget.center().x(), photoTarget.bottom() + 1));
   EXPECT_EQ(balloon->pos(), balloon->Geometry().fWindow.topLeft());
   EXPECT_EQ(balloon->accessibleDescription(), balloon->Text());
   EXPECT_EQ(balloon->CloseButton()->accessibleName(), "Close");
@@ -210,14 +236,12 @@ TEST_F(FirstUseHelpTest, ABalloonWithItsChimeOnTheNextTickAndTheFollowUpAfterClo
   EXPECT_LT(std::abs(int(samples[0])), 200);
   EXPECT_LT(std::abs(int(samples[chime.fFrames - 1])), 200);
 
-  // Painted: the tail reaches down to the spot; the corner beside it is
-  // clear.
+  // Painted: the tail reaches up to the photo.
   const QImage picture = balloon->grab().toImage();
   const QPoint tip = balloon->Geometry().fTailTip;
-  ASSERT_TRUE(balloon->Geometry().fTailUp);
+  ASSERT_EQ(int(balloon->Geometry().fSide), int(tBalloonSideE::eBelow));
   EXPECT_EQ(picture.pixelColor(tip + QPoint(0, 4)).rgb(),
             balloon->palette().color(QPalette::ToolTipBase).rgb());
-  EXPECT_EQ(picture.pixelColor(1, 1).alpha(), 0);
 
   QTest::mouseClick(balloon->CloseButton(), Qt::LeftButton);
   EXPECT_FALSE(balloon->isVisible());
@@ -226,7 +250,7 @@ TEST_F(FirstUseHelpTest, ABalloonWithItsChimeOnTheNextTickAndTheFollowUpAfterClo
   // The follow-up, where the window said; a click on it closes it too.
   ASSERT_TRUE(BalloonShown());
   EXPECT_EQ(balloon->Text(), tFirstUsePopupsC::Text(eConfigureEffect));
-  EXPECT_EQ(balloon->TipPoint(), effectsMenu);
+  EXPECT_FALSE(balloon->geometry().intersects(effectsMenu));
   EXPECT_EQ(Chimes(), 2u);
   QTest::mouseClick(balloon, Qt::LeftButton, {}, balloon->Geometry().fBody.center());
   EXPECT_FALSE(balloon->isVisible());
@@ -256,16 +280,110 @@ TEST_F(FirstUseHelpTest, PopupAssistanceOffShowsNothingAndClosesTheBalloon) {
 
 TEST_F(FirstUseHelpTest, ABalloonNearTheScreensFootOpensUpwards) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  const QPoint low(screen.center().x(), screen.bottom() - 10);
+  const QRect low(screen.center().x() - 20, screen.bottom() - 30, 40, 20);
   ASSERT_TRUE(fHelp->Request(eLyricsVanished, low));
   ASSERT_TRUE(BalloonShown());
   TBalloon *balloon = fHelp->Balloon();
-  EXPECT_FALSE(balloon->Geometry().fTailUp);
-  EXPECT_EQ(balloon->TipPoint(), low);
+  EXPECT_EQ(int(balloon->Geometry().fSide), int(tBalloonSideE::eAbove));
+  EXPECT_EQ(balloon->TipPoint(), QPoint(low.center().x(), low.top() - 1));
+  EXPECT_FALSE(balloon->geometry().intersects(low));
   EXPECT_TRUE(screen.contains(balloon->geometry()));
   const QImage picture = balloon->grab().toImage();
   const QPoint tip = balloon->Geometry().fTailTip;
   EXPECT_EQ(picture.pixelColor(tip - QPoint(0, 4)).rgb(),
             balloon->palette().color(QPalette::ToolTipBase).rgb());
-  EXPECT_EQ(picture.pixelColor(1, picture.height() - 2).alpha(), 0);
+}
+
+TEST_F(FirstUseHelpTest, ABalloonIsShapedAndOpaqueWithoutABlackBox) {
+  // Without a compositor the clear parts of a translucent window are
+  // black: the balloon paints every pixel and a mask cuts the window to its
+  // outline instead.
+  const QRect target(fWindow.mapToGlobal(QPoint(100, 100)), QSize(50, 30));
+  ASSERT_TRUE(fHelp->Request(eSetStartStop, target));
+  ASSERT_TRUE(BalloonShown());
+  TBalloon *balloon = fHelp->Balloon();
+  EXPECT_FALSE(balloon->testAttribute(Qt::WA_TranslucentBackground));
+  const QRegion mask = balloon->mask();
+  ASSERT_FALSE(mask.isEmpty());
+  const QRect body = balloon->Geometry().fBody;
+  // The rounded corners and the room beside the tail are cut away; the
+  // body's middle, the border and the tail stay.
+  EXPECT_FALSE(mask.contains(body.topLeft()));
+  EXPECT_FALSE(mask.contains(body.bottomRight()));
+  EXPECT_FALSE(mask.contains(QPoint(1, 1)));
+  EXPECT_TRUE(mask.contains(body.center()));
+  EXPECT_TRUE(mask.contains(QPoint(body.center().x(), body.bottom())));
+  EXPECT_TRUE(mask.contains(balloon->Geometry().fTailTip + QPoint(0, 2)));
+  // What the window shows, corners included, is never black nor clear.
+  const QImage picture = balloon->grab().toImage();
+  const QPoint probes[] = {{0, 0},
+                           {picture.width() - 1, 0},
+                           {0, picture.height() - 1},
+                           {picture.width() - 1, picture.height() - 1},
+                           body.topLeft() + QPoint(2, 2),
+                           body.center()};
+  for (QPoint p : probes) {
+    const QColor colour = picture.pixelColor(p);
+    EXPECT_EQ(colour.alpha(), 255) << p.x() << "," << p.y();
+    EXPECT_GT(colour.lightness(), 40) << p.x() << "," << p.y();
+  }
+}
+
+TEST_F(FirstUseHelpTest, EscapeTheActionAndAnotherProjectCloseTheBalloon) {
+  QSignalSpy closed(fHelp, &TFirstUseHelp::Closed);
+  auto *field = new QLineEdit(&fWindow);
+  auto *button = new QPushButton("Act", &fWindow);
+  field->setGeometry(10, 10, 120, 24);
+  button->setGeometry(10, 200, 80, 30);
+  field->show();
+  button->show();
+  field->setFocus();
+  const QRect buttonTarget = TFirstUseHelp::TargetOf(button);
+  EXPECT_EQ(buttonTarget, QRect(fWindow.mapToGlobal(QPoint(10, 200)), QSize(80, 30)));
+
+  // Escape where the focus is, in the balloon's window.
+  ASSERT_TRUE(fHelp->Request(ePickMusic, buttonTarget, button));
+  ASSERT_TRUE(BalloonShown());
+  QTest::keyClick(field, Qt::Key_Escape);
+  EXPECT_FALSE(fHelp->Balloon()->isVisible());
+  ASSERT_EQ(closed.count(), 1);
+  EXPECT_EQ(closed.last()[0].toInt(), int(ePickMusic));
+
+  // Escape in another window is that window's: the balloon stays.
+  ASSERT_TRUE(fHelp->Request(eDropPhotos, buttonTarget, button));
+  ASSERT_TRUE(BalloonShown());
+  QWidget other;
+  other.show();
+  QTest::keyClick(&other, Qt::Key_Escape);
+  EXPECT_TRUE(fHelp->Balloon()->isVisible());
+  // A press elsewhere leaves it; the action it names, on its widget,
+  // closes it.
+  QTest::mouseClick(field, Qt::LeftButton);
+  EXPECT_TRUE(fHelp->Balloon()->isVisible());
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_FALSE(fHelp->Balloon()->isVisible());
+  ASSERT_EQ(closed.count(), 2);
+  EXPECT_EQ(closed.last()[0].toInt(), int(eDropPhotos));
+
+  // Another project: the balloon goes, and a tip asked for meanwhile is
+  // forgotten without being marked shown; no Closed, so no follow-up.
+  ASSERT_TRUE(fHelp->Request(eSetStartStop, buttonTarget, button));
+  ASSERT_TRUE(BalloonShown());
+  ASSERT_TRUE(fHelp->Request(eClickStart, buttonTarget, button));
+  fHelp->CloseAll();
+  EXPECT_FALSE(fHelp->Balloon()->isVisible());
+  EXPECT_FALSE(fHelp->Popups().IsPending());
+  testapp::ProcessFor(1100);
+  EXPECT_FALSE(fHelp->Balloon()->isVisible());
+  EXPECT_FALSE(IsPopupShown(eClickStart));
+  EXPECT_EQ(closed.count(), 2);
+}
+
+TEST(FirstUseTexts, NoTipPromisesWhatTheEditorDoesNotDo) {
+  // A right-click on a photo opens its menu; nothing is "right clicked
+  // again" to configure an effect.
+  for (int kind = 0; kind < ePopupKindCount; ++kind)
+    EXPECT_FALSE(tFirstUsePopupsC::Text(kind).contains("click again", Qt::CaseInsensitive)) << kind;
+  EXPECT_TRUE(tFirstUsePopupsC::Text(ePhotoDropped).contains("menu"));
+  EXPECT_TRUE(tFirstUsePopupsC::Text(ePickMusic).contains("Open Music File"));
 }

@@ -1,8 +1,10 @@
 #pragma once
-// Where a balloon goes: its body beside the point it names, with a tail
-// whose tip is on that point. Below the point when the body fits there on
-// the screen, else above; moved sideways to stay on the screen, the tail
-// then sliding along the body (it keeps clear of the rounded corners).
+// Where a balloon goes: its body beside the thing it names, never over it,
+// with a tail whose tip touches that thing's edge. Below the target when
+// the balloon fits there on the screen, else above, else to its right, else
+// to its left; moved along that edge to stay on the screen, the tail then
+// sliding along the body (it keeps clear of the rounded corners). A target
+// with no room on any side gets the side with the most.
 
 #include <QPoint>
 #include <QRect>
@@ -10,19 +12,23 @@
 
 namespace dialogs {
 
+// The side of the target the balloon lies on.
+enum class tBalloonSideE { eBelow, eAbove, eRight, eLeft };
+
 struct tBalloonGeometryR {
-  QRect fWindow;   // screen coordinates, body and tail
-  QRect fBody;     // in window coordinates
-  bool fTailUp;    // the tail points up (the body is below the point)
+  QRect fWindow; // screen coordinates, body and tail
+  QRect fBody;   // in window coordinates
+  tBalloonSideE fSide = tBalloonSideE::eBelow;
   QPoint fTailTip; // in window coordinates
 };
 
 constexpr int kTailHeight = 14;
 constexpr int kTailHalfWidth = 9;
 constexpr int kCornerRadius = 8;
-// The tail's tip lies this far from the body's left edge when there is room.
+// The tail's tip lies this far from the body's near end when there is room.
 constexpr int kTailInset = 28;
 
-tBalloonGeometryR LayoutBalloon(QPoint rTip, QSize rBody, const QRect &rScreen);
+// rTarget and rScreen in screen coordinates; rBody the body's size.
+tBalloonGeometryR LayoutBalloon(const QRect &rTarget, QSize rBody, const QRect &rScreen);
 
 } // namespace dialogs

@@ -6,6 +6,7 @@
 // the window's 500 ms tick takes the pending one, which marks it shown.
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <optional>
 
@@ -23,7 +24,8 @@ enum tPopupKindE {
 struct tPopupR {
   int fKind = -1;
   QString fText;
-  QPoint fPoint; // screen coordinates
+  QPoint fPoint; // screen coordinates: the target's centre
+  QRect fTarget; // screen coordinates: what the tip is about
 };
 
 class tFirstUsePopupsC {
@@ -43,9 +45,14 @@ public:
 
   // Records rKind as the last asked for, and makes it pending at rPoint
   // when pop-ups are on, the kind has not been shown and there is a point
-  // (kind 0 has none while no photo is selected). A refused request leaves
+  // (kind 0 has none while no photo is selected), the balloon going beside
+  // rTarget. A refused request leaves
   // a pending one as it was. True when rKind is now pending.
+  bool Request(int rKind, std::optional<QRect> rTarget);
+  // A target of one point.
   bool Request(int rKind, std::optional<QPoint> rPoint);
+  // Forgets the pending pop-up without marking it shown (another project).
+  void Drop();
   // The tick: the pending pop-up, now no longer pending and marked shown;
   // nothing when none is pending, or when the pop-ups were turned off or
   // the kind was shown since it was asked for.

@@ -4,6 +4,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 TFirstUseHelp::TFirstUseHelp(QWidget *rWindow, std::unique_ptr<ISoundOutput> rOutput)
     : QObject(rWindow), fSound(std::move(rOutput)), fBalloon(new TBalloon(rWindow)),
@@ -16,8 +17,24 @@ TFirstUseHelp::TFirstUseHelp(QWidget *rWindow, std::unique_ptr<ISoundOutput> rOu
 
 TFirstUseHelp::~TFirstUseHelp() = default;
 
+bool TFirstUseHelp::Request(int rKind, std::optional<QRect> rTarget, QWidget *rActionWidget) {
+  if (!fPopups.Request(rKind, rTarget))
+    return false;
+  fPendingAction = rActionWidget;
+  return true;
+}
+
 bool TFirstUseHelp::Request(int rKind, std::optional<QPoint> rPoint) {
-  return fPopups.Request(rKind, rPoint);
+  if (!fPopups.Request(rKind, rPoint))
+    return false;
+  fPendingAction = nullptr;
+  return true;
+}
+
+void TFirstUseHelp::CloseAll() {
+  fPopups.Drop();
+  fPendingAction = nullptr;
+  fBalloon->Close();
 }
 
 void TFirstUseHelp::SetShowPopups(bool rShow) {
@@ -34,7 +51,8 @@ void TFirstUseHelp::PopupTick() {
     return;
   fShownKind = popup->fKind;
   fSound.Play();
-  fBalloon->ShowAt(popup->fPoint, popup->fText);
+  fBalloon->ShowAt(popup->fTarget, popup->fText, fPendingAction);
+  fPendingAction = nullptr;
   emit Shown(popup->fKind);
 }
 
@@ -44,6 +62,15 @@ QPoint TFirstUseHelp::CentreOf(const QWidget *rWidget) {
 
 QPoint TFirstUseHelp::GroupPoint(const QWidget *rWidget) {
   return rWidget->mapToGlobal(QPoint(rWidget->width() / 2, 5));
+}
+
+QRect TFirstUseHelp::TargetOf(const QWidget *rWidget) {
+  return QRect(rWidget->mapToGlobal(QPoint(0, 0)), rWidget->size());
+}
+
+QRect TFirstUseHelp::PhotoTarget(const QWidget *rTimeline, int rX, int rWidth) {
+  return QRect(rTimeline->mapToGlobal(QPoint(rX, 0)),
+               QSize(std::max(1, rWidth), rTimeline->height()));
 }
 
 QPoint TFirstUseHelp::BesidePhoto(const QWidget *rTimeline, int rX) {

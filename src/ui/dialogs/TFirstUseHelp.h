@@ -4,11 +4,16 @@
 // with the chime. Where each kind points is the window's to say, through the
 // helpers below; closing a balloon raises Closed with its kind, and the
 // window asks for the follow-up (tFirstUsePopupsC::FollowUp) at its spot.
+// The balloon goes beside its target, never over it, and closes on the
+// action it describes (an event on the action widget given with the
+// request) or on Escape; the window calls CloseAll when the project changes.
 
 #include "FirstUsePopups.h"
 #include "PopupSound.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QRect>
 #include <memory>
 
 class QTimer;
@@ -23,7 +28,13 @@ public:
   explicit TFirstUseHelp(QWidget *rWindow, std::unique_ptr<ISoundOutput> rOutput = nullptr);
   ~TFirstUseHelp() override;
 
+  // rTarget: what the tip is about, in screen coordinates; rActionWidget:
+  // where a press, right-click, drop or wheel turn does what the tip says.
+  bool Request(int rKind, std::optional<QRect> rTarget, QWidget *rActionWidget = nullptr);
   bool Request(int rKind, std::optional<QPoint> rPoint);
+  // Another project: the balloon goes and a pending tip is forgotten (not
+  // marked shown), without Closed, so no follow-up comes.
+  void CloseAll();
   // "Popup Assistance": stores "ShowPopups"; turning it off closes a
   // balloon on show and drops a pending tip.
   void SetShowPopups(bool rShow);
@@ -38,6 +49,10 @@ public:
   static QPoint CentreOf(const QWidget *rWidget);
   static QPoint GroupPoint(const QWidget *rWidget);
   static QPoint BesidePhoto(const QWidget *rTimeline, int rX);
+  // Targets in screen coordinates: all of rWidget; the photo of rWidth
+  // starting at rX on the timeline, its whole height.
+  static QRect TargetOf(const QWidget *rWidget);
+  static QRect PhotoTarget(const QWidget *rTimeline, int rX, int rWidth);
 
 signals:
   void Shown(int rKind);
@@ -51,4 +66,5 @@ private:
   TBalloon *fBalloon;
   QTimer *fPopupTimer;
   int fShownKind = -1;
+  QPointer<QWidget> fPendingAction;
 };

@@ -5,8 +5,11 @@
 // when the work ends. "Cancel" (or Escape) asks once per showing: the box
 // stays up until the owner, having stopped the work, hides it. The owner's
 // window may be disabled meanwhile; the box, a window of its own, is not.
+// Once enough is done to judge, a line under the bar tells how long the
+// rest should take ("About 1:20 left").
 
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -23,7 +26,23 @@ public:
   QString Step() const;
   int Position() const;
 
+  // The clock the estimate reads, in milliseconds; a steady clock unless a
+  // test gives its own. Read when the box is shown and at each position.
+  using tClockF = std::function<qint64()>;
+  void SetClock(tClockF rClock);
+  // Milliseconds since the box was shown.
+  qint64 Elapsed() const;
+  // "About 1:20 left", or empty while too little is done to judge.
+  QString Estimate() const;
+  // "0:42", "1:05:09": minutes and seconds, hours in front when there are.
+  static QString FormatDuration(qint64 rMilliseconds);
+
+  // Before this much is done, or this soon, an estimate would be a guess.
+  static constexpr int kEstimateFromPercent = 3;
+  static constexpr qint64 kEstimateFromMs = 2000;
+
   QLabel *StepLabel() const { return fStep; }
+  QLabel *EstimateLabel() const { return fEstimate; }
   QProgressBar *Bar() const { return fBar; }
   QPushButton *CancelButton() const { return fCancel; }
 
@@ -38,7 +57,12 @@ protected:
   void changeEvent(QEvent *rEvent) override;
 
 private:
+  void UpdateEstimate();
+
   QLabel *fStep;
+  QLabel *fEstimate;
+  tClockF fClock;
+  qint64 fStart = 0;
   QProgressBar *fBar;
   QPushButton *fCancel;
 };

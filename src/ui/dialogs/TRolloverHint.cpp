@@ -2,7 +2,10 @@
 
 #include "THintWindow.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 using namespace controls;
 
@@ -19,6 +22,20 @@ QString RolloverText(tDragObjectE rObject) {
   }
 }
 
+QPoint TRolloverHint::Place(QPoint rPointer, QSize rHint) {
+  QScreen *screen = QGuiApplication::screenAt(rPointer);
+  if (!screen)
+    screen = QGuiApplication::primaryScreen();
+  const QRect area = screen->availableGeometry();
+  // Below the pointer, clear of the grip under it; above when the screen
+  // ends first.
+  QPoint at = rPointer + QPoint(0, kBelow);
+  if (at.y() + rHint.height() > area.bottom() + 1)
+    at.setY(rPointer.y() - kBelow - rHint.height());
+  at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - rHint.width())));
+  return at;
+}
+
 TRolloverHint::TRolloverHint(QWidget *rWindow)
     : QObject(rWindow), fHint(new THintWindow(rWindow)) {}
 
@@ -27,6 +44,6 @@ void TRolloverHint::Rollover(QWidget *rRuler, tDragObjectE rObject, int rX, int 
   if (text.isEmpty())
     fHint->hide();
   else if (rObject != fLastRollover)
-    fHint->ShowHint(text, rRuler->mapToGlobal(QPoint(rX, rY + 16)));
+    fHint->ShowHint(text, Place(rRuler->mapToGlobal(QPoint(rX, rY)), fHint->SizeFor(text)));
   fLastRollover = rObject;
 }
