@@ -9,16 +9,19 @@
 #include "ui/DialogService.h"
 #include "ui/explorer/PathMenu.h"
 #include "ui/explorer/PhotoDrag.h"
+#include "ui/explorer/PopupButton.h"
 #include "ui/explorer/TExplorerFrame.h"
 #include "ui/explorer/TFileViewTab.h"
 #include "ui/explorer/TImagePropertiesDialog.h"
 #include "ui/explorer/TImageView.h"
 #include "ui/explorer/TLibraryPage.h"
 #include "ui/explorer/TPicturesPage.h"
+#include "ui/explorer/TProjectsPage.h"
 #include "ui/explorer/TThumbnailView.h"
 #include "ui/explorer/ThumbnailCache.h"
 #include "ui/explorer/ThumbnailModel.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QBuffer>
 #include <QFileSystemModel>
@@ -29,6 +32,7 @@
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
@@ -137,8 +141,8 @@ TEST_F(ExplorerPicturesTest, SetUpFoldersPointsTheTreeAtTheStoredFolderOnlyWhenI
     frame.SetUpFolders();
     TPicturesPage *page = frame.PicturesPage();
     EXPECT_EQ(page->Folder(), c.fExpected);
-    auto *model = qobject_cast<QFileSystemModel *>(page->Tree()->model());
-    EXPECT_EQ(model->filePath(page->Tree()->currentIndex()), c.fExpected);
+    EXPECT_EQ(page->Tree()->currentIndex().data(QFileSystemModel::FilePathRole).toString(),
+              c.fExpected);
     EXPECT_EQ(QDir::cleanPath(fWorld.ReadString("StoredImagesFolder")), c.fExpected);
     EXPECT_EQ(page->FileView()->Folder(), c.fExpected);
   }
@@ -578,6 +582,241 @@ TEST_F(ExplorerPicturesTest, ImagePropertiesShowsFileAndPictureFacts) {
     EXPECT_EQ(dialog.Field("Date Taken"), c.fTaken);
     EXPECT_EQ(dialog.Field("Modified"),
               locale.toString(QFileInfo(c.fPath).lastModified(), QLocale::ShortFormat));
+  }
+}
+
+} // namespace
+
+namespace {
+
+// A click on a view's item with the modifiers held, as the mouse sends it.
+void ClickItem(QAbstractItemView *rView, const QModelIndex &rAt,
+               Qt::KeyboardModifiers rHeld = Qt::NoModifier) {
+  QTest::mouseClick(rView->viewport(), Qt::LeftButton, rHeld, rView->visualRect(rAt).center());
+}
+
+// The red of the number's badge on a drag picture (no photo here is red).
+bool IsBadge(QColor rColour) {
+  return rColour.red() > 150 && rColour.green() < 90 && rColour.blue() < 90;
+}
+
+// The photo lists of "My Pictures" that select several photos.
+struct tPhotoListR {
+  const char *fName;
+  bool fFileView;
+};
+const tPhotoListR kPhotoLists[] = {{"gallery", false}, {"file view", true}};
+
+class ExplorerSelectionTest : public ExplorerPicturesTest {
+protected:
+  // Six photos "a.jpg" to "f.jpg" shown in both lists; rList is brought up.
+  void ShowSix(const tPhotoListR &rList) {
+    fFolder = fWorld.Folder("six");
+    const QColor colours[] = {Qt::darkGreen,  Qt::darkBlue, Qt::darkCyan,
+                              Qt::darkYellow, Qt::gray,     Qt::darkMagenta};
+    for (int i = 0; i < 6; ++i)
+      fWorld.Photo(QStringLiteral("six/%1.jpg").arg(QChar('a' + i)), colours[i], {80, 60});
+    fFrame->show();
+    ShowFolder(fFolder);
+    TFileViewTab *files = fPage->FileView();
+    ASSERT_TRUE(testapp::WaitUntil(
+        [&] { return files->Entries().filter(QStringLiteral(".jpg")).size() == 6; }));
+    if (rList.fFileView)
+      fPage->Tabs()->setCurrentWidget(files);
+    fList =
+        rList.fFileView ? files->ReportList() : static_cast<QAbstractItemView *>(fPage->Gallery());
+    fList->setFocus();
+    testapp::ProcessFor(100); // laid out, sorted
+  }
+  QString Photo(char rName) const {
+    return QDir(fFolder).filePath(QStringLiteral("%1.jpg").arg(rName));
+  }
+  QModelIndex IndexOf(char rName) const {
+    if (fList == fPage->Gallery())
+      return fList->model()->index(fPage->Gallery()->Thumbnails()->RowOf(Photo(rName)), 0);
+    return qobject_cast<QFileSystemModel *>(fList->model())->index(Photo(rName));
+  }
+  QStringList Selected() const {
+    return fList == fPage->Gallery() ? fPage->Gallery()->SelectedPaths()
+                                     : fPage->FileView()->SelectedPhotos();
+  }
+  QStringList Photos(const char *rNames) const {
+    QStringList paths;
+    for (const char *name = rNames; *name; ++name)
+      paths << Photo(*name);
+    return paths;
+  }
+
+  QString fFolder;
+  QAbstractItemView *fList = nullptr;
+};
+
+// Click, Shift+click, Ctrl+click and Ctrl+A select as in a file manager; a
+// drag from a selected photo carries the whole selection in the order shown,
+// under a pile of thumbnails with their number; one photo keeps its picture.
+TEST_F(ExplorerSelectionTest, SeveralPhotosAreSelectedAndDraggedInTheirShownOrder) {
+  for (const tPhotoListR &list : kPhotoLists) {
+    SCOPED_TRACE(list.fName);
+    ShowSix(list);
+    ClickItem(fList, IndexOf('b'));
+    ClickItem(fList, IndexOf('d'), Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), Photos("bcd"));
+    ClickItem(fList, IndexOf('f'), Qt::ControlModifier);
+    ClickItem(fList, IndexOf('c'), Qt::ControlModifier);
+    EXPECT_EQ(Selected(), Photos("bdf"));
+
+    QStringList carried, carriedUris;
+    QImage picture;
+    int drags = 0;
+    const auto caught = [&](QDrag *rDrag) {
+      ++drags;
+      carried = PhotoPathsOf(rDrag->mimeData());
+      carriedUris.clear();
+      for (const QUrl &url : rDrag->mimeData()->urls())
+        carriedUris << url.toLocalFile();
+      picture = rDrag->pixmap().toImage();
+      QTimer::singleShot(20, [] {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : QApplication::activeWindow(), Qt::Key_Escape);
+      });
+    };
+    QMetaObject::Connection watch =
+        QObject::connect(fPage, &TPicturesPage::PhotoDragStarted, fPage, caught);
+    const auto dragFrom = [&](char rName) {
+      const QPoint at = fList->visualRect(IndexOf(rName)).center();
+      SendMouse(fList->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+      SendMouse(fList->viewport(), QEvent::MouseMove, at + QPoint(12, 0), Qt::NoButton,
+                Qt::LeftButton);
+      testapp::ProcessFor(100);
+    };
+    // Pressed on the middle one of three: all three, in their order.
+    dragFrom('d');
+    ASSERT_EQ(drags, 1);
+    EXPECT_EQ(carried, Photos("bdf"));
+    EXPECT_EQ(carriedUris, Photos("bdf"));
+    ASSERT_EQ(picture.size(), kDragImageSize);
+    // The count's badge in the top right corner.
+    EXPECT_TRUE(IsBadge(picture.pixelColor(kDragImageSize.width() - 6, 12)));
+
+    // Ctrl+A takes every photo.
+    QTest::keyClick(fList, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Selected(), Photos("abcdef"));
+
+    // A photo alone keeps the plain picture: no badge.
+    ClickItem(fList, IndexOf('e'));
+    EXPECT_EQ(Selected(), Photos("e"));
+    dragFrom('e');
+    ASSERT_EQ(drags, 2);
+    EXPECT_EQ(carried, Photos("e"));
+    EXPECT_FALSE(IsBadge(picture.pixelColor(kDragImageSize.width() - 6, 12)));
+    QObject::disconnect(watch);
+    fPage->Tabs()->setCurrentIndex(0);
+  }
+}
+
+// Return or Insert on the gallery or the file view asks the window to add
+// the selected photos, in the order shown; folders are never among them.
+TEST_F(ExplorerSelectionTest, ReturnOrInsertAsksToAddTheSelectedPhotos) {
+  fWorld.Folder("six/sub");
+  for (const tPhotoListR &list : kPhotoLists) {
+    SCOPED_TRACE(list.fName);
+    ShowSix(list);
+    QSignalSpy added(fFrame.get(), &TExplorerFrame::OnAddPhotos);
+    ClickItem(fList, IndexOf('e'));
+    ClickItem(fList, IndexOf('a'), Qt::ControlModifier);
+    QTest::keyClick(fList, Qt::Key_Return);
+    ClickItem(fList, IndexOf('c'));
+    QTest::keyClick(fList, Qt::Key_Insert);
+    QTest::keyClick(fList, Qt::Key_Enter);
+    ASSERT_EQ(added.size(), 3);
+    EXPECT_EQ(added[0][0].toStringList(), Photos("ae"));
+    EXPECT_EQ(added[1][0].toStringList(), Photos("c"));
+    EXPECT_EQ(added[2][0].toStringList(), Photos("c"));
+    if (list.fFileView) {
+      // The subfolder alone: nothing to add.
+      auto *model = qobject_cast<QFileSystemModel *>(fList->model());
+      ClickItem(fList, model->index(QDir(fFolder).filePath("sub")));
+      QTest::keyClick(fList, Qt::Key_Return);
+      EXPECT_EQ(added.size(), 3);
+    }
+    fPage->Tabs()->setCurrentIndex(0);
+  }
+}
+
+// While a folder is listed the gallery shows a busy sign with a name a
+// screen reader reads; it goes once every row is in.
+TEST_F(ExplorerPicturesTest, TheGalleryShowsItIsListingUntilEveryPhotoIsIn) {
+  const QString folder = fWorld.Folder("busy");
+  QImage image(8, 6, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  for (int i = 0; i < 300; ++i)
+    ASSERT_TRUE(image.save(QDir(folder).filePath(QStringLiteral("p%1.jpg").arg(i)), "JPEG"));
+  const QString empty = fWorld.Folder("empty");
+  fFrame->show();
+  QWidget *busy = fPage->ListingIndicator();
+  EXPECT_FALSE(busy->isVisible());
+  for (const auto &[shown, rows] : {std::pair{folder, 300}, std::pair{empty, 0}}) {
+    SCOPED_TRACE(shown.toStdString());
+    fPage->SelectFolder(shown);
+    EXPECT_TRUE(busy->isVisible());
+    EXPECT_EQ(busy->accessibleName(), "Listing photos...");
+    ASSERT_TRUE(testapp::WaitUntil([&] { return !busy->isVisible(); }));
+    EXPECT_FALSE(fPage->Gallery()->Thumbnails()->IsListing());
+    EXPECT_EQ(fPage->Gallery()->Thumbnails()->rowCount(), rows);
+  }
+}
+
+// A screen reader opens both history menus through the buttons' "ShowMenu"
+// action and finds each menu, with its items, as the button's child.
+TEST_F(ExplorerPicturesTest, HistoryMenusOpenOnTheAccessibilityActionAndAreInTheTree) {
+  const QString projectA = fWorld.Path("one.cpf"), projectB = fWorld.Path("two.cpf");
+  fWorld.WriteList("PreviousImageFolder",
+                   {fWorld.Folder("x") + "/", QDir(fWorld.Path(".")).absolutePath() + "/"});
+  fWorld.WriteList("PreviousProjects", {projectA, projectB});
+  fFrame->show();
+  fFrame->ConnectService();
+  const struct {
+    const char *fName;
+    TExplorerFrame::tGroupE fGroup;
+    TPopupButton *fButton;
+    QMenu *fMenu;
+  } cases[] = {
+      {"Previously Opened Folders", TExplorerFrame::eChoosePictures, fPage->FoldersButton(),
+       fPage->FoldersMenu()},
+      {"Previous Projects", TExplorerFrame::eSavedProjects,
+       fFrame->ProjectsPage()->ProjectsButton(), fFrame->ProjectsPage()->ProjectsMenu()},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fName);
+    fFrame->OpenGroup(c.fGroup);
+    testapp::ProcessFor(20);
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(c.fButton);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(QAccessible::Name), c.fName);
+    QAccessibleActionInterface *actions = button->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    // The call has returned with the menu open.
+    ASSERT_TRUE(testapp::WaitUntil([&] { return c.fMenu->isVisible(); }));
+    ASSERT_EQ(c.fMenu->actions().size(), 2);
+    EXPECT_EQ(PathOfMenuItem(c.fMenu, 1), c.fGroup == TExplorerFrame::eSavedProjects
+                                              ? projectB
+                                              : QDir(fWorld.Path(".")).absolutePath() + "/");
+
+    QAccessibleInterface *menu = nullptr;
+    for (int i = 0; i < button->childCount(); ++i)
+      if (button->child(i) && button->child(i)->object() == c.fMenu)
+        menu = button->child(i);
+    ASSERT_NE(menu, nullptr) << "the menu is not the button's child";
+    EXPECT_EQ(menu->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(menu->text(QAccessible::Name), c.fName);
+    EXPECT_EQ(button->indexOfChild(menu), button->childCount() - 1);
+    EXPECT_FALSE(menu->state().invisible);
+    ASSERT_EQ(menu->childCount(), 2);
+    EXPECT_EQ(menu->child(0)->text(QAccessible::Name), c.fMenu->actions().first()->text());
+    c.fMenu->hide();
+    testapp::ProcessFor(20);
   }
 }
 

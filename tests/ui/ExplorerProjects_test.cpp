@@ -5,6 +5,7 @@
 #include "ExplorerTestFolder.h"
 #include "support/TestApp.h"
 #include "ui/explorer/PathMenu.h"
+#include "ui/explorer/PopupButton.h"
 #include "ui/explorer/TExplorerFrame.h"
 #include "ui/explorer/TProjectsPage.h"
 
@@ -132,8 +133,7 @@ TEST_F(ExplorerProjectsTest, SetUpFoldersReturnsToTheStoredProjectsFolder) {
   fWorld.WriteString("StoredProjectsFolder", QDir::toNativeSeparators(stored));
   fFrame.SetUpFolders();
   EXPECT_EQ(fPage->Folder(), stored);
-  auto *tree = qobject_cast<QFileSystemModel *>(fPage->Tree()->model());
-  EXPECT_EQ(tree->filePath(fPage->Tree()->currentIndex()), stored);
+  EXPECT_EQ(fPage->Tree()->currentIndex().data(QFileSystemModel::FilePathRole).toString(), stored);
 
   // A stored folder that is gone leaves the tree where it was.
   fWorld.WriteString("StoredProjectsFolder", fWorld.Path("gone"));

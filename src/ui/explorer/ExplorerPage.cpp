@@ -1,5 +1,6 @@
 #include "ExplorerPage.h"
 
+#include "PlacesModel.h"
 #include "PopupButton.h"
 
 #include "ui/Accessible.h"
@@ -15,7 +16,7 @@
 #include <utility>
 
 tExplorerPagePartsR BuildExplorerPage(QWidget *rPage, const tExplorerPageTextsR &rTexts,
-                                      QFileSystemModel *rTreeModel,
+                                      tPlacesModelC *rTreeModel,
                                       const std::function<QWidget *(QWidget *rParent)> &rMakeView) {
   tExplorerPagePartsR parts;
   parts.fLayout = new QVBoxLayout(rPage);
@@ -28,11 +29,12 @@ tExplorerPagePartsR BuildExplorerPage(QWidget *rPage, const tExplorerPageTextsR 
   ui::SetAccessible(header, rTexts.fHeaderName);
   parts.fLayout->addWidget(header);
 
-  parts.fHistoryButton = new QToolButton(rPage);
+  parts.fHistoryButton = new TPopupButton(rPage);
   parts.fHistoryButton->setText(rTexts.fHistory);
-  parts.fHistoryButton->setPopupMode(QToolButton::InstantPopup);
   ui::SetAccessible(parts.fHistoryButton, rTexts.fHistory, rTexts.fHistoryHint);
   parts.fHistoryMenu = new QMenu(parts.fHistoryButton);
+  // A screen reader names the menu after its button.
+  ui::SetAccessible(parts.fHistoryMenu, rTexts.fHistory);
   parts.fHistoryMenu->addAction(rTexts.fHistoryEmpty);
   parts.fHistoryButton->setMenu(parts.fHistoryMenu);
   ui::LeaveRoomForArrow(parts.fHistoryButton);
@@ -41,8 +43,6 @@ tExplorerPagePartsR BuildExplorerPage(QWidget *rPage, const tExplorerPageTextsR 
   auto *split = new QSplitter(Qt::Horizontal, rPage);
   parts.fTree = new QTreeView(split);
   parts.fTree->setModel(rTreeModel);
-  for (int column = 1; column < rTreeModel->columnCount(); ++column)
-    parts.fTree->hideColumn(column);
   parts.fTree->setHeaderHidden(true);
   parts.fTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ui::SetAccessible(parts.fTree, rTexts.fTreeName, rTexts.fTreeHint);
@@ -56,25 +56,26 @@ tExplorerPagePartsR BuildExplorerPage(QWidget *rPage, const tExplorerPageTextsR 
     if (!current.isValid() || rFolder.isEmpty())
       return false;
     const QString above = rFolder.endsWith(QLatin1Char('/')) ? rFolder : rFolder + QLatin1Char('/');
-    return rTreeModel->filePath(current).startsWith(above);
+    return rTreeModel->FilePath(current).startsWith(above);
   };
   const auto keepInView = [tree] {
     tree->scrollTo(tree->currentIndex(), QAbstractItemView::PositionAtCenter);
   };
   auto sortPending = std::make_shared<bool>(false);
-  QObject::connect(rTreeModel, &QFileSystemModel::directoryLoaded, tree,
+  QFileSystemModel *folders = rTreeModel->Source();
+  QObject::connect(folders, &QFileSystemModel::directoryLoaded, tree,
                    [isAbove, keepInView](const QString &rLoaded) {
                      if (isAbove(rLoaded))
                        keepInView();
                    });
-  QObject::connect(rTreeModel, &QAbstractItemModel::rowsInserted, tree,
-                   [isAbove, keepInView, sortPending, rTreeModel](const QModelIndex &rParent) {
-                     if (!isAbove(rTreeModel->filePath(rParent)))
+  QObject::connect(folders, &QAbstractItemModel::rowsInserted, tree,
+                   [isAbove, keepInView, sortPending, folders](const QModelIndex &rParent) {
+                     if (!isAbove(folders->filePath(rParent)))
                        return;
                      *sortPending = true;
                      keepInView();
                    });
-  QObject::connect(rTreeModel, &QAbstractItemModel::layoutChanged, tree, [keepInView, sortPending] {
+  QObject::connect(folders, &QAbstractItemModel::layoutChanged, tree, [keepInView, sortPending] {
     if (!std::exchange(*sortPending, false))
       return;
     keepInView();
@@ -86,8 +87,8 @@ tExplorerPagePartsR BuildExplorerPage(QWidget *rPage, const tExplorerPageTextsR 
   return parts;
 }
 
-bool PointTreeAt(QTreeView *rTree, QFileSystemModel *rTreeModel, const QString &rFolder) {
-  const QModelIndex at = rTreeModel->index(rFolder);
+bool PointTreeAt(QTreeView *rTree, tPlacesModelC *rTreeModel, const QString &rFolder) {
+  const QModelIndex at = rTreeModel->IndexOf(rFolder);
   if (!at.isValid() || rTree->currentIndex() == at)
     return false;
   rTree->setCurrentIndex(at);

@@ -7,13 +7,13 @@
 #include <QString>
 #include <functional>
 
-class QFileSystemModel;
 class QMenu;
 class QSplitter;
-class QToolButton;
 class QTreeView;
 class QVBoxLayout;
 class QWidget;
+class TPopupButton;
+class tPlacesModelC;
 
 struct tExplorerPageTextsR {
   QString fHeader;     // as shown, leading spaces included
@@ -27,20 +27,20 @@ struct tExplorerPageTextsR {
 
 struct tExplorerPagePartsR {
   QVBoxLayout *fLayout = nullptr; // the page's own; more may be added below
-  QToolButton *fHistoryButton = nullptr;
+  TPopupButton *fHistoryButton = nullptr;
   QMenu *fHistoryMenu = nullptr;
   QTreeView *fTree = nullptr;
 };
 
-// Lays out rPage: header, history button, then the tree of rTreeModel (its
-// first column only) to the left of the page's own view, which rMakeView
+// Lays out rPage: header, history button, then the tree of rTreeModel to the
+// left of the page's own view, which rMakeView
 // makes as a child of the parent it is given. The widgets are made in that
 // order, which is also the order Tab moves through them.
 tExplorerPagePartsR BuildExplorerPage(QWidget *rPage, const tExplorerPageTextsR &rTexts,
-                                      QFileSystemModel *rTreeModel,
+                                      tPlacesModelC *rTreeModel,
                                       const std::function<QWidget *(QWidget *rParent)> &rMakeView);
 
 // Makes rFolder the current item of a page's tree (made by BuildExplorerPage)
 // and scrolls to it; false when the tree does not know the folder or is
 // there already.
-bool PointTreeAt(QTreeView *rTree, QFileSystemModel *rTreeModel, const QString &rFolder);
+bool PointTreeAt(QTreeView *rTree, tPlacesModelC *rTreeModel, const QString &rFolder);

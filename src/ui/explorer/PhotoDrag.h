@@ -15,6 +15,8 @@ class QMimeData;
 inline constexpr auto kPhotoMimeType = "application/x-vantorel-photo";
 // The size of the picture that follows the cursor.
 inline constexpr QSize kDragImageSize{176, 132};
+// A drag of several photos shows at most this many thumbnails, piled.
+inline constexpr int kDragPileSize = 4;
 
 // The first photo a drop carries, or an empty string.
 QString PhotoPathOf(const QMimeData *rData);
@@ -31,15 +33,27 @@ class TImageX : public QDrag {
 public:
   TImageX(QObject *rSource, const QString &rPath, const QImage &rThumbnail, QPoint rHotSpot,
           QSize rCell);
-  QString Path() const { return fPath; }
+  // Several photos, carried in the order of rPaths: the drag image piles up
+  // rPile's thumbnails (the first on top, at most kDragPileSize) with the
+  // number of photos in a badge. One photo looks as above.
+  TImageX(QObject *rSource, const QStringList &rPaths, const QList<QImage> &rPile, QPoint rHotSpot,
+          QSize rCell);
+  QString Path() const { return fPaths.value(0); }
+  QStringList Paths() const { return fPaths; }
 
 protected:
   TImageX(QObject *rSource, const QString &rPath);
   void SetPicture(const QImage &rPicture, QPoint rHotSpot, QSize rArea);
 
 private:
-  QString fPath;
+  void SetHotSpot(QPoint rHotSpot, QSize rArea);
+
+  QStringList fPaths;
 };
+
+// The drag image of several photos: up to kDragPileSize of rPile's pictures
+// piled a few pixels apart, the first on top, and a badge with rCount.
+QPixmap PiledDragPicture(const QList<QImage> &rPile, int rCount);
 
 // A drag from the single-image view: the drag image is the displayed
 // picture scaled to the drag image size.

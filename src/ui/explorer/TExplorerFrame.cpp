@@ -62,6 +62,7 @@ TExplorerFrame::TExplorerFrame(QWidget *rParent, tThumbnailCacheC *rCache) : QWi
     fDrag = rDrag;
   });
   connect(fPictures, &TPicturesPage::RememberRequested, this, &TExplorerFrame::RememberImage);
+  connect(fPictures, &TPicturesPage::AddPhotosRequested, this, &TExplorerFrame::OnAddPhotos);
   connect(fProjects, &TProjectsPage::OnOpenProject, this, &TExplorerFrame::OnOpenProject);
   OpenGroup(eChoosePictures);
 }

@@ -1,7 +1,10 @@
 #include "TFileViewTab.h"
 
+#include "ExplorerIcons.h"
+#include "PhotoDrag.h"
 #include "PopupButton.h"
 #include "TImageView.h"
+#include "TThumbnailView.h"
 #include "ThumbnailModel.h"
 #include "ui/Accessible.h"
 
@@ -9,17 +12,24 @@
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QLineF>
 #include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TFileViewTab::TFileViewTab(QWidget *rParent) : QWidget(rParent) {
   fModel = new QFileSystemModel(this);
+  // Icons and type names told from the names, never asked of the theme or
+  // read from the files.
+  fModel->setIconProvider(&tExplorerIconsC::Shared());
   fModel->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
   fModel->setNameFilters(PhotoNameFilters());
   fModel->setNameFilterDisables(false);
@@ -28,11 +38,11 @@ TFileViewTab::TFileViewTab(QWidget *rParent) : QWidget(rParent) {
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   auto *bar = new QHBoxLayout;
-  fViewButton = new QToolButton(this);
+  fViewButton = new TPopupButton(this);
   fViewButton->setText(tr("View"));
-  fViewButton->setPopupMode(QToolButton::InstantPopup);
   ui::SetAccessible(fViewButton, tr("View"), tr("How the file list shows its files"));
   auto *menu = new QMenu(fViewButton);
+  ui::SetAccessible(menu, tr("View"));
   auto *group = new QActionGroup(menu);
   const std::pair<QString, tViewE> views[] = {{tr("Large Icons"), eLargeIcons},
                                               {tr("Small Icons"), eSmallIcons},
@@ -65,6 +75,7 @@ TFileViewTab::TFileViewTab(QWidget *rParent) : QWidget(rParent) {
   fReport->setModel(fModel);
   fReport->setSelectionModel(fIcons->selectionModel());
   fReport->setRootIsDecorated(false);
+  fReport->setUniformRowHeights(true);
   fReport->setItemsExpandable(false);
   fReport->setSortingEnabled(true);
   fReport->sortByColumn(0, Qt::AscendingOrder);
@@ -75,6 +86,9 @@ TFileViewTab::TFileViewTab(QWidget *rParent) : QWidget(rParent) {
   fReport->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   for (int column = 1; column < fModel->columnCount(); ++column)
     fReport->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  // Sized from the first rows only: measuring every row of a folder of
+  // hundreds of photos held the window up each time the list changed.
+  fReport->header()->setResizeContentsPrecision(64);
   ui::SetAccessible(fReport, tr("File List"));
   fLists->addWidget(fIcons);
   fLists->addWidget(fReport);
@@ -88,9 +102,13 @@ TFileViewTab::TFileViewTab(QWidget *rParent) : QWidget(rParent) {
   connect(fIcons->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TFileViewTab::Current);
   // Double clicks open nothing: the lists only select.
-  for (QAbstractItemView *list :
-       {static_cast<QAbstractItemView *>(fIcons), static_cast<QAbstractItemView *>(fReport)})
+  for (QAbstractItemView *list : {IconList(), ReportList()}) {
     connect(list, &QAbstractItemView::clicked, this, &TFileViewTab::Clicked);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Keys reach the list, the mouse its viewport.
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+  }
   SetView(eReport);
 }
 
@@ -123,6 +141,14 @@ void TFileViewTab::SetView(tViewE rView) {
   }
   const QList<QAction *> actions = fViewButton->menu()->actions();
   actions.at(int(rView))->setChecked(true);
+}
+
+QAbstractItemView *TFileViewTab::ReportList() const {
+  return fReport;
+}
+
+QAbstractItemView *TFileViewTab::IconList() const {
+  return fIcons;
 }
 
 QAbstractItemView *TFileViewTab::CurrentList() const {
@@ -170,6 +196,10 @@ void TFileViewTab::SelectFile(const QString &rPath) {
   const QModelIndex at = fModel->index(rPath);
   if (!at.isValid() || at.parent() != fModel->index(fFolder))
     return;
+  // Already current (the gallery following this list): the selection of
+  // several files stays.
+  if (fIcons->selectionModel()->currentIndex() == at)
+    return;
   fIcons->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
   CurrentList()->scrollTo(at);
 }
@@ -194,4 +224,93 @@ void TFileViewTab::Clicked(const QModelIndex &rIndex) {
     emit FolderClicked(entry.absoluteFilePath());
   else
     emit FileClicked(entry.absoluteFilePath());
+}
+
+QStringList TFileViewTab::SelectedPhotos() const {
+  QList<QModelIndex> photos;
+  for (const QModelIndex &selected : fIcons->selectionModel()->selectedIndexes())
+    if (selected.column() == 0 && !fModel->isDir(selected) &&
+        IsListedPhoto(fModel->fileName(selected)))
+      photos << selected;
+  // The model is kept sorted as the list shows it.
+  std::sort(photos.begin(), photos.end(),
+            [](const QModelIndex &rA, const QModelIndex &rB) { return rA.row() < rB.row(); });
+  QStringList paths;
+  for (const QModelIndex &photo : photos)
+    paths << fModel->filePath(photo);
+  return paths;
+}
+
+bool TFileViewTab::eventFilter(QObject *rObject, QEvent *rEvent) {
+  for (QAbstractItemView *list : {IconList(), ReportList()})
+    if ((rObject == list || rObject == list->viewport()) && ListEvent(list, rEvent))
+      return true;
+  return QWidget::eventFilter(rObject, rEvent);
+}
+
+bool TFileViewTab::ListEvent(QAbstractItemView *rList, QEvent *rEvent) {
+  switch (rEvent->type()) {
+  case QEvent::KeyPress: {
+    const int key = static_cast<QKeyEvent *>(rEvent)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Insert)
+      return false;
+    const QStringList photos = SelectedPhotos();
+    if (!photos.isEmpty())
+      emit AddRequested(photos);
+    return true;
+  }
+  case QEvent::MouseButtonPress: {
+    const auto *mouse = static_cast<QMouseEvent *>(rEvent);
+    fPressed = QPersistentModelIndex();
+    const QModelIndex at = rList->indexAt(mouse->position().toPoint());
+    if (mouse->button() == Qt::LeftButton && at.isValid() && !fModel->isDir(at)) {
+      fPressed = at.siblingAtColumn(0);
+      fPressPos = mouse->position().toPoint();
+    }
+    return false;
+  }
+  case QEvent::MouseMove: {
+    if (!fPressed.isValid())
+      return false;
+    const auto *mouse = static_cast<QMouseEvent *>(rEvent);
+    if (!(mouse->buttons() & Qt::LeftButton)) {
+      fPressed = QPersistentModelIndex();
+      return false;
+    }
+    // A press on a photo drags it (or the selection) rather than selecting
+    // more files on the way.
+    if (QLineF(fPressPos, mouse->position()).length() > TThumbnailView::kDragDistance)
+      StartDrag(rList);
+    return true;
+  }
+  case QEvent::MouseButtonRelease:
+    fPressed = QPersistentModelIndex();
+    return false;
+  default:
+    return false;
+  }
+}
+
+void TFileViewTab::StartDrag(QAbstractItemView *rList) {
+  const QModelIndex pressed = fPressed;
+  fPressed = QPersistentModelIndex();
+  const QString pressedPath = fModel->filePath(pressed);
+  QStringList paths = SelectedPhotos();
+  // A press on a file outside the selection (Ctrl just took it out) drags
+  // that file alone.
+  if (!paths.contains(pressedPath))
+    paths = QStringList{pressedPath};
+  const auto thumbnail = [this](const QString &rPath) {
+    return fThumbnailOf ? fThumbnailOf(rPath) : QImage();
+  };
+  QList<QImage> pile{thumbnail(pressedPath)};
+  for (const QString &path : paths)
+    if (path != pressedPath && pile.size() < kDragPileSize)
+      pile << thumbnail(path);
+  const QRect cell = rList->visualRect(pressed);
+  auto *drag = new TImageX(this, paths, pile, fPressPos - cell.topLeft(), cell.size());
+  emit PhotoDragStarted(drag);
+  drag->exec(Qt::CopyAction);
+  // Freed here, when the drag has ended.
+  drag->deleteLater();
 }

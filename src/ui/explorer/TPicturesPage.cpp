@@ -1,7 +1,10 @@
 #include "TPicturesPage.h"
 
+#include "ExplorerIcons.h"
 #include "ExplorerPage.h"
 #include "PathMenu.h"
+#include "PlacesModel.h"
+#include "PopupButton.h"
 #include "TFileViewTab.h"
 #include "TImagePropertiesDialog.h"
 #include "TImageView.h"
@@ -13,10 +16,12 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeDatabase>
+#include <QProgressBar>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -31,9 +36,15 @@ const char *const kStatusHeads[] = {"File:", "Size:", "Modified:", "Type:"};
 
 TPicturesPage::TPicturesPage(tThumbnailCacheC &rCache, QWidget *rParent) : QWidget(rParent) {
   ui::SetAccessible(this, tr("My Pictures"));
-  fTreeModel = new QFileSystemModel(this);
-  fTreeModel->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
-  fTreeModel->setRootPath(QString());
+  auto *folders = new QFileSystemModel(this);
+  // Icons told from the names, never asked of the theme.
+  folders->setIconProvider(&tExplorerIconsC::Shared());
+  folders->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
+  folders->setRootPath(QString());
+  fTreeModel = new tPlacesModelC(
+      folders,
+      tPlacesModelC::Places({QStandardPaths::PicturesLocation, QStandardPaths::DesktopLocation}),
+      this);
 
   const tExplorerPagePartsR parts = BuildExplorerPage(
       this,
@@ -60,6 +71,15 @@ TPicturesPage::TPicturesPage(tThumbnailCacheC &rCache, QWidget *rParent) : QWidg
   Connect(fUsed);
   connect(fGallery, &TThumbnailView::PhotoSelected, this, &TPicturesPage::GalleryPhoto);
   connect(fGallery, &TThumbnailView::RememberRequested, this, &TPicturesPage::RememberRequested);
+  for (TThumbnailView *view : {fGallery, fUsed})
+    connect(view, &TThumbnailView::AddRequested, this, &TPicturesPage::AddPhotosRequested);
+  connect(fFileView, &TFileViewTab::AddRequested, this, &TPicturesPage::AddPhotosRequested);
+  connect(fFileView, &TFileViewTab::PhotoDragStarted, this, &TPicturesPage::PhotoDragStarted);
+  fFileView->SetThumbnails([this](const QString &rPath) {
+    return fGalleryModel->ThumbnailAt(fGalleryModel->RowOf(rPath));
+  });
+  connect(fGalleryModel, &tThumbnailModelC::ListingChanged, fListingIndicator,
+          &QWidget::setVisible);
   connect(fFileView->ImageView(), &TImageView::PhotoDragStarted, this,
           &TPicturesPage::PhotoDragStarted);
   connect(fFileView, &TFileViewTab::EntrySelected, this, &TPicturesPage::FileEntry);
@@ -88,7 +108,24 @@ QTabWidget *TPicturesPage::MakeTabs(tThumbnailCacheC &rCache, QWidget *rParent) 
   auto *galleryLayout = new QVBoxLayout(fGalleryTab);
   galleryLayout->setContentsMargins(0, 0, 0, 0);
   fGallery = new TThumbnailView(fGalleryModel, tr("Gallery"), fGalleryTab);
-  galleryLayout->addWidget(fGallery);
+  // While a folder is listed the gallery may stay empty for a while: a
+  // moving bar says that its photos are on their way.
+  fListingIndicator = new QWidget(fGalleryTab);
+  ui::SetAccessible(fListingIndicator, tr("Listing photos..."));
+  auto *indicatorLayout = new QHBoxLayout(fListingIndicator);
+  indicatorLayout->setContentsMargins(4, 2, 4, 2);
+  auto *busy = new QProgressBar(fListingIndicator);
+  busy->setRange(0, 0);
+  busy->setTextVisible(false);
+  busy->setMaximumWidth(120);
+  ui::SetAccessible(busy, tr("Listing photos..."));
+  auto *busyText = new QLabel(tr("Listing photos..."), fListingIndicator);
+  ui::SetAccessible(busyText, busyText->text());
+  indicatorLayout->addWidget(busy);
+  indicatorLayout->addWidget(busyText, 1);
+  fListingIndicator->hide();
+  galleryLayout->addWidget(fListingIndicator);
+  galleryLayout->addWidget(fGallery, 1);
   fTabs->addTab(fGalleryTab, tr("Gallery"));
 
   fFileView = new TFileViewTab(fTabs);
@@ -141,7 +178,7 @@ void TPicturesPage::SelectFolder(const QString &rFolder) {
 
 void TPicturesPage::TreeCurrent(const QModelIndex &rIndex) {
   if (rIndex.isValid())
-    SelectFolder(fTreeModel->filePath(rIndex));
+    SelectFolder(fTreeModel->FilePath(rIndex));
 }
 
 void TPicturesPage::GalleryPhoto(const QString &rPath) {

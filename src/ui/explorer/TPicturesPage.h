@@ -9,12 +9,13 @@
 #include <QFileInfo>
 #include <QWidget>
 
-class QFileSystemModel;
 class QLabel;
 class QMenu;
 class QModelIndex;
 class QTabWidget;
 class QToolButton;
+class TPopupButton;
+class tPlacesModelC;
 class QTreeView;
 class TFileViewTab;
 class TThumbnailView;
@@ -41,10 +42,13 @@ public:
   // "Clear Stored" is enabled exactly when "PreviousImages" holds a line.
   void UpdateClearButton();
 
-  QToolButton *FoldersButton() const { return fFoldersButton; }
+  TPopupButton *FoldersButton() const { return fFoldersButton; }
   QMenu *FoldersMenu() const { return fFoldersMenu; }
   QTabWidget *Tabs() const { return fTabs; }
   QTreeView *Tree() const { return fTree; }
+  tPlacesModelC *TreeModel() const { return fTreeModel; }
+  // Shown in the gallery while its folder is listed.
+  QWidget *ListingIndicator() const { return fListingIndicator; }
   TThumbnailView *Gallery() const { return fGallery; }
   TThumbnailView *UsedImages() const { return fUsed; }
   TFileViewTab *FileView() const { return fFileView; }
@@ -56,6 +60,8 @@ signals:
   void PhotoDragStarted(QDrag *rDrag);
   // The Enter key on a gallery photo: it counts as used.
   void RememberRequested(const QString &rPath);
+  // Return or Insert in the gallery, the used images or the file view.
+  void AddPhotosRequested(const QStringList &rPaths);
 
 private:
   void TreeCurrent(const QModelIndex &rIndex);
@@ -69,12 +75,13 @@ private:
 
   tExplorerHistoryC fHistory;
   QString fFolder;
-  QToolButton *fFoldersButton;
+  TPopupButton *fFoldersButton;
   QMenu *fFoldersMenu;
-  QFileSystemModel *fTreeModel;
+  tPlacesModelC *fTreeModel;
   QTreeView *fTree;
   QTabWidget *fTabs;
   QWidget *fGalleryTab;
+  QWidget *fListingIndicator;
   tThumbnailModelC *fGalleryModel;
   tThumbnailModelC *fUsedModel;
   TThumbnailView *fGallery;

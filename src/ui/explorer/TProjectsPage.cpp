@@ -1,22 +1,33 @@
 #include "TProjectsPage.h"
 
+#include "ExplorerIcons.h"
 #include "ExplorerPage.h"
 #include "PathMenu.h"
+#include "PlacesModel.h"
+#include "PopupButton.h"
 #include "ui/Accessible.h"
 
 #include <QFileSystemModel>
 #include <QListView>
+#include <QStandardPaths>
 #include <QTreeView>
 
 TProjectsPage::TProjectsPage(QWidget *rParent) : QWidget(rParent) {
   ui::SetAccessible(this, tr("My Projects"));
-  fTreeModel = new QFileSystemModel(this);
-  fTreeModel->setFilter(QDir::AllDirs | QDir::Drives | QDir::Files | QDir::NoDotAndDotDot);
-  fTreeModel->setNameFilters({QStringLiteral("*.cpf")});
-  fTreeModel->setNameFilterDisables(false);
-  fTreeModel->setRootPath(QString());
+  auto *folders = new QFileSystemModel(this);
+  // Icons told from the names, never asked of the theme.
+  folders->setIconProvider(&tExplorerIconsC::Shared());
+  folders->setFilter(QDir::AllDirs | QDir::Drives | QDir::Files | QDir::NoDotAndDotDot);
+  folders->setNameFilters({QStringLiteral("*.cpf")});
+  folders->setNameFilterDisables(false);
+  folders->setRootPath(QString());
+  fTreeModel = new tPlacesModelC(
+      folders,
+      tPlacesModelC::Places({QStandardPaths::DocumentsLocation, QStandardPaths::DesktopLocation}),
+      this);
 
   fListModel = new QFileSystemModel(this);
+  fListModel->setIconProvider(&tExplorerIconsC::Shared());
   fListModel->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
   // Project files only; a ".zip" never matches, whatever its case.
   fListModel->setNameFilters({QStringLiteral("*.cpf")});
@@ -46,8 +57,8 @@ TProjectsPage::TProjectsPage(QWidget *rParent) : QWidget(rParent) {
   connect(fTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TProjectsPage::TreeCurrent);
   connect(fTree, &QTreeView::doubleClicked, this, [this](const QModelIndex &rIndex) {
-    if (rIndex.isValid() && !fTreeModel->isDir(rIndex))
-      emit OnOpenProject(QDir::toNativeSeparators(fTreeModel->filePath(rIndex)), 0);
+    if (rIndex.isValid() && !fTreeModel->IsDir(rIndex))
+      emit OnOpenProject(QDir::toNativeSeparators(fTreeModel->FilePath(rIndex)), 0);
   });
 }
 
@@ -62,8 +73,8 @@ void TProjectsPage::SelectFolder(const QString &rFolder) {
 }
 
 void TProjectsPage::TreeCurrent(const QModelIndex &rIndex) {
-  if (rIndex.isValid() && fTreeModel->isDir(rIndex))
-    SelectFolder(fTreeModel->filePath(rIndex));
+  if (rIndex.isValid() && fTreeModel->IsDir(rIndex))
+    SelectFolder(fTreeModel->FilePath(rIndex));
 }
 
 void TProjectsPage::ListClicked(const QModelIndex &rIndex) {

@@ -10,7 +10,8 @@ class QFileSystemModel;
 class QListView;
 class QMenu;
 class QModelIndex;
-class QToolButton;
+class TPopupButton;
+class tPlacesModelC;
 class QTreeView;
 
 class TProjectsPage : public QWidget {
@@ -25,7 +26,7 @@ public:
   // The names listed in the current folder (loaded so far).
   QStringList Entries() const;
 
-  QToolButton *ProjectsButton() const { return fProjectsButton; }
+  TPopupButton *ProjectsButton() const { return fProjectsButton; }
   QMenu *ProjectsMenu() const { return fProjectsMenu; }
   QTreeView *Tree() const { return fTree; }
   QListView *List() const { return fList; }
@@ -41,9 +42,9 @@ private:
 
   tExplorerHistoryC fHistory;
   QString fFolder;
-  QToolButton *fProjectsButton;
+  TPopupButton *fProjectsButton;
   QMenu *fProjectsMenu;
-  QFileSystemModel *fTreeModel;
+  tPlacesModelC *fTreeModel;
   QFileSystemModel *fListModel;
   QTreeView *fTree;
   QListView *fList;

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace {
 // Each line of a caption shortened on its own: a used photo's long path
@@ -55,7 +56,7 @@ TThumbnailView::TThumbnailView(tThumbnailModelC *rModel, const QString &rName, Q
   setIconSize(tThumbnailCacheC::kBox);
   setWordWrap(true);
   setTextElideMode(Qt::ElideMiddle);
-  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setDragEnabled(false); // drags start here, by our own distance rule
   setItemDelegate(new tCaptionDelegateC(this));
@@ -98,6 +99,20 @@ QString TThumbnailView::SelectedPath() const {
   return current.isValid() ? fModel->PathAt(current.row()) : QString();
 }
 
+QStringList TThumbnailView::SelectedPaths() const {
+  QList<int> rows;
+  for (const QModelIndex &selected : selectionModel()->selectedIndexes())
+    rows << selected.row();
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  QStringList paths;
+  for (int row : rows)
+    paths << fModel->PathAt(row);
+  if (paths.isEmpty() && currentIndex().isValid())
+    paths << SelectedPath();
+  return paths;
+}
+
 void TThumbnailView::SelectPath(const QString &rPath) {
   const int row = fModel->RowOf(rPath);
   if (row < 0)
@@ -137,8 +152,26 @@ void TThumbnailView::StartDrag() {
   const int row = fPressRow;
   fPressRow = -1;
   const QRect cell = visualRect(fModel->index(row));
-  auto *drag = new TImageX(this, fModel->PathAt(row), fModel->ThumbnailAt(row),
-                           fPressPos - cell.topLeft(), cell.size());
+  // A press on a selected photo takes the whole selection; on another (a
+  // Ctrl+press that just deselected it) that photo alone.
+  QList<int> rows;
+  if (selectionModel()->isSelected(fModel->index(row))) {
+    for (const QModelIndex &selected : selectionModel()->selectedIndexes())
+      rows << selected.row();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  } else {
+    rows << row;
+  }
+  QStringList paths;
+  for (int r : rows)
+    paths << fModel->PathAt(r);
+  // The pressed photo lies on top of the pile, the next ones behind it.
+  QList<QImage> pile{fModel->ThumbnailAt(row)};
+  for (int r : rows)
+    if (r != row && pile.size() < kDragPileSize)
+      pile << fModel->ThumbnailAt(r);
+  auto *drag = new TImageX(this, paths, pile, fPressPos - cell.topLeft(), cell.size());
   emit PhotoDragStarted(drag);
   drag->exec(Qt::CopyAction);
   // Freed here, when the drag has ended.
@@ -155,9 +188,15 @@ void TThumbnailView::mouseDoubleClickEvent(QMouseEvent *rEvent) {
 }
 
 void TThumbnailView::keyPressEvent(QKeyEvent *rEvent) {
-  if ((rEvent->key() == Qt::Key_Return || rEvent->key() == Qt::Key_Enter) &&
-      !SelectedPath().isEmpty()) {
-    emit RememberRequested(SelectedPath());
+  const int key = rEvent->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Insert) {
+    const QStringList paths = SelectedPaths();
+    if (paths.isEmpty())
+      return;
+    // Photos added from the keyboard count as used, as those dropped do.
+    for (const QString &path : paths)
+      emit RememberRequested(path);
+    emit AddRequested(paths);
     return;
   }
   QListView::keyPressEvent(rEvent);
@@ -167,7 +206,11 @@ void TThumbnailView::contextMenuEvent(QContextMenuEvent *rEvent) {
   const QModelIndex at = indexAt(rEvent->pos());
   if (!at.isValid())
     return;
-  setCurrentIndex(at);
+  // A selection of several photos stays when one of them is clicked.
+  if (selectionModel()->isSelected(at))
+    selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+  else
+    setCurrentIndex(at);
   const QString path = fModel->PathAt(at.row());
   QMenu menu(this);
   connect(menu.addAction(tr("Open in Default Viewer")), &QAction::triggered, this,

@@ -1,8 +1,10 @@
 #pragma once
 // A thumbnail view of the explorer ("Gallery", "Previously Used Images"):
 // 175x175 cells in as many columns as the gallery tab is wide, or one row
-// when the tab is 250 pixels high or less. Photos are dragged from it, opened
-// with a double click, and offered in a menu on the right button.
+// when the tab is 250 pixels high or less. Several photos can be selected
+// (Ctrl, Shift, Ctrl+A) and dragged at once; photos are opened with a double
+// click, offered in a menu on the right button, and added to the video with
+// Return or Insert.
 
 #include <QDrag>
 #include <QListView>
@@ -26,11 +28,16 @@ public:
   bool IsSingleRow() const { return !isWrapping(); }
   tThumbnailModelC *Thumbnails() const { return fModel; }
   QString SelectedPath() const;
+  // The selected photos in the order shown; the current one when none is
+  // selected.
+  QStringList SelectedPaths() const;
   void SelectPath(const QString &rPath);
 
 signals:
   void PhotoDragStarted(QDrag *rDrag);
   void RememberRequested(const QString &rPath);
+  // Return or Insert: these photos go into the video.
+  void AddRequested(const QStringList &rPaths);
   void OpenRequested(const QString &rPath);
   void PropertiesRequested(const QString &rPath);
   void PhotoSelected(const QString &rPath);

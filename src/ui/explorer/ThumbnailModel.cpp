@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPromise>
+#include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
@@ -26,9 +27,17 @@ QStringList PhotoNameFilters() {
 }
 
 bool IsListedPhoto(const QString &rFileName) {
-  if (rFileName.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
-    return false;
-  return QDir::match(PhotoNameFilters(), rFileName);
+  // Asked for every file a folder model reads, on the window thread too:
+  // the name's ending is looked up, where matching the name filters would
+  // build a regular expression for each file.
+  static const QSet<QString> endings = [] {
+    QSet<QString> result;
+    for (const QString &filter : PhotoNameFilters())
+      result.insert(filter.mid(2)); // "*.jpg": "jpg"
+    return result;
+  }();
+  const qsizetype dot = rFileName.lastIndexOf(QLatin1Char('.'));
+  return dot >= 0 && endings.contains(rFileName.mid(dot + 1).toLower());
 }
 
 tThumbnailModelC::tThumbnailModelC(tThumbnailCacheC &rCache, QObject *rParent)
@@ -76,6 +85,7 @@ void tThumbnailModelC::StopListing() {
   fListing->cancel();
   fListing->deleteLater();
   fListing = nullptr;
+  emit ListingChanged(false);
 }
 
 void tThumbnailModelC::SetFolder(const QString &rFolder) {
@@ -86,6 +96,7 @@ void tThumbnailModelC::SetFolder(const QString &rFolder) {
           [this, listing](int rBegin, int rEnd) { Listed(listing, rBegin, rEnd); });
   connect(listing, &QFutureWatcherBase::finished, this, &tThumbnailModelC::ListingDone);
   listing->setFuture(QtConcurrent::run(&tThumbnailModelC::List, QDir::cleanPath(rFolder)));
+  emit ListingChanged(true);
 }
 
 void tThumbnailModelC::Listed(QFutureWatcher<tBatchR> *rWatcher, int rBegin, int rEnd) {

@@ -38,6 +38,8 @@ public:
   bool IsDone(int rRow) const; // shown or failed
   // The folder is listed and every row is shown or failed.
   bool AllDone() const { return !fListing && fPending == 0; }
+  // A folder is being listed: not all its rows are in yet.
+  bool IsListing() const { return fListing != nullptr; }
   // Every row's size in the views, whether or not its picture is in yet.
   void SetItemSize(QSize rSize) { fItemSize = rSize; }
 
@@ -47,6 +49,8 @@ public:
 signals:
   // Every row has its thumbnail, or has failed to get one.
   void AllShown();
+  // A listing began or ended (its rows are all in, or it was dropped).
+  void ListingChanged(bool rListing);
 
 private:
   struct tRowR {
