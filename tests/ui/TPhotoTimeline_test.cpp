@@ -392,6 +392,9 @@ TEST_F(PhotoTimelineTest, MenuKeyAndShiftF10AskForTheMenuAtTheSelectedPhoto) {
   fTimeline.setContextMenuPolicy(Qt::CustomContextMenu);
   QSignalSpy asked(&fTimeline, &QWidget::customContextMenuRequested);
   // Nothing selected: nowhere to open it.
+  QTest::mouseClick(&fTimeline, Qt::LeftButton, {}, {50, 40});
+  ASSERT_EQ(fTimeline.Selected(), -1);
+  asked.clear();
   QTest::keyClick(&fTimeline, Qt::Key_Menu);
   EXPECT_EQ(asked.count(), 0);
   QTest::keyClick(&fTimeline, Qt::Key_Right);
