@@ -21,8 +21,9 @@ TGraphicSound::TGraphicSound(QWidget *rParent, int rBufferSize)
     : QWidget(rParent), fBuffer(rBufferSize) {
   // Paints every pixel itself: nothing is erased first, so nothing flickers.
   setAttribute(Qt::WA_OpaquePaintEvent);
-  // Reached with Tab: the arrows move the play position.
-  setFocusPolicy(Qt::StrongFocus);
+  // Reached with Tab, where the arrows move the play position; a click
+  // leaves the focus where it was (on the photos, most often).
+  setFocusPolicy(Qt::TabFocus);
   fOddMarkerBg = ControlArt("band_odd.png");
   fEvenMarkerBg = ControlArt("band_even.png");
   fShadowImg = ControlArt("shadow.png");

@@ -21,8 +21,9 @@ constexpr int cEdgeScroll = 20;
 TScaleRuler::TScaleRuler(QWidget *rParent) : QWidget(rParent) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  // Reached with Tab: the arrows move the play position.
-  setFocusPolicy(Qt::StrongFocus);
+  // Reached with Tab, where the arrows move the play position; a click
+  // leaves the focus where it was (on the photos, most often).
+  setFocusPolicy(Qt::TabFocus);
   SetMarkerPictures(ControlArt("marker.png"), ControlArt("marker_sel.png"),
                     ControlArt("marker_alt.png"));
   SetGrips(ControlArt("grip_start.png"), ControlArt("grip_stop.png"),
