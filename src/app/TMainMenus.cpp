@@ -167,6 +167,11 @@ void TMain::connectControls() {
           [this](TGraphicSound *, double rScale) { WaveScale(rScale); });
   connect(fGraphicSound, &TGraphicSound::OnScroll, this,
           [this](TGraphicSound *rSender, int rPixel) { SyncScroll(rSender, rPixel); });
+  // The waveform's keys move the play position as a click on the ruler does.
+  connect(fGraphicSound, &TGraphicSound::OnSelectTime, this, [this](TGraphicSound *, int rTime) {
+    fScaleRuler->SetCurrentTime(rTime);
+    RulerSelectTime(controls::eSelectTime, rTime);
+  });
   connect(fGraphicSound, &TGraphicSound::OnLyricsChange, this, [this](TGraphicSound *, int rSize) {
     if (rSize == -1)
       AskPopup(2);

@@ -134,3 +134,40 @@ TEST(RulerLayout, HitTestPrefersCurrentThenStartThenStopThenMarkers) {
   EXPECT_EQ(layout.MarkerRect(3000), QRect(296, 24 - 11 - 2, 9, 11));
   EXPECT_EQ(layout.HitTest(300, 20).fMarker, 3000);
 }
+
+// With the label font's widths known, labels spread out as the zoom widens
+// (1, 2, 5, 10, 15, 30 s, 1, 2, 5 min ...) so that the widest label of the
+// track fits between two; ticks never run closer than four pixels.
+TEST(RulerLayout, SpacingWidensLabelsAndTicksAsTheZoomWidens) {
+  EXPECT_EQ(NextLabelStep(1000), 2000);
+  EXPECT_EQ(NextLabelStep(10000), 15000);
+  EXPECT_EQ(NextLabelStep(30000), 60000);
+  EXPECT_EQ(NextLabelStep(7200000), 14400000);
+  tMarkerListC markers;
+  markers.Add(0, 0);
+  markers.Add(600000, 0); // a ten-minute song: labels up to "600"
+  const struct {
+    double scale;
+    int label;
+  } cases[] = {{0.25, 10}, {10, 1000},  {20, 1000},   {40, 1000},
+               {60, 2000}, {100, 5000}, {400, 10000}, {1000, 30000}};
+  for (const auto &c : cases) {
+    tRulerLayoutC layout;
+    layout.fMarkers = &markers;
+    layout.fWidth = 500;
+    layout.fDigitWidth = 5;
+    layout.fPointWidth = 2;
+    layout.fMap.SetScale(c.scale);
+    const tTickSpacingR spacing = layout.Spacing();
+    EXPECT_EQ(spacing.fLabel, c.label) << c.scale;
+    EXPECT_GE(spacing.fLabel / c.scale,
+              layout.LabelWidth(spacing.fLabel) + tRulerLayoutC::cLabelSpace)
+        << c.scale;
+    EXPECT_GE(spacing.fStep / c.scale, tRulerLayoutC::cMinTickGap) << c.scale;
+    EXPECT_EQ(spacing.fLabel % spacing.fStep, 0) << c.scale;
+    int labels = 0;
+    for (const tTickR &tick : layout.Ticks())
+      labels += tick.fLabel;
+    EXPECT_GT(labels, 0) << c.scale;
+  }
+}

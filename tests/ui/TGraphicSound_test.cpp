@@ -37,7 +37,9 @@ protected:
     fView.resize(200, 100); // the track is 100 columns at 10 ms per pixel
     fView.SetShowWaveForm(true);
     fView.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fView));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fView));
+    // The shown view takes the focus; its frame would cover the edge probes.
+    fView.clearFocus();
   }
   void writeLyrics(const QString &rName, const QByteArray &rText) {
     QFile file(fHome.File(rName));
@@ -240,4 +242,75 @@ TEST_F(GraphicSoundTest, AFileThatCannotBeOpenedIsReportedToTheCaller) {
   // The view can load again afterwards.
   load();
   EXPECT_TRUE(fView.Active());
+}
+
+TEST_F(GraphicSoundTest, ArrowsHomeAndEndMoveThePlayPositionAndTheViewFollows) {
+  QSignalSpy selected(&fView, &TGraphicSound::OnSelectTime);
+  fView.setFocus();
+  QTest::keyClick(&fView, Qt::Key_Right); // no track: nothing to move in
+  EXPECT_EQ(selected.count(), 0);
+  load();
+  tMarkerListC markers;
+  for (int t : {0, 250, 500, 750})
+    markers.Add(t, 0);
+  fView.SetMarkers(&markers);
+  // (key, Shift, the play position after it).
+  const struct {
+    Qt::Key key;
+    bool shift;
+    int time;
+  } steps[] = {{Qt::Key_Right, false, 0},  {Qt::Key_Right, false, 250}, {Qt::Key_Right, true, 750},
+               {Qt::Key_Left, false, 500}, {Qt::Key_Home, false, 0},    {Qt::Key_End, false, 750}};
+  for (const auto &step : steps) {
+    QTest::keyClick(&fView, step.key, step.shift ? Qt::ShiftModifier : Qt::NoModifier);
+    EXPECT_EQ(fView.CurrentTime(), step.time) << step.key;
+    ASSERT_FALSE(selected.isEmpty());
+    EXPECT_EQ(selected.last()[1].toInt(), step.time) << step.key;
+  }
+  EXPECT_EQ(selected.count(), 6);
+  QTest::keyClick(&fView, Qt::Key_Left);
+  EXPECT_TRUE(Near(pixel(50, 50), QColor(255, 102, 0))); // the line at 500 ms
+  // Without markers, by seconds up to the track's end; zoomed in, the view
+  // scrolls the position into sight and says so.
+  fView.SetMarkers(nullptr);
+  fView.SetScale(1.0); // the track is 1000 pixels, the view 200
+  QSignalSpy scroll(&fView, &TGraphicSound::OnScroll);
+  QTest::keyClick(&fView, Qt::Key_End);
+  EXPECT_EQ(fView.CurrentTime(), 1000);
+  ASSERT_EQ(scroll.count(), 1);
+  EXPECT_EQ(fView.PixelOffset(), 820);
+  QTest::keyClick(&fView, Qt::Key_Left);
+  EXPECT_EQ(fView.CurrentTime(), 0);
+  EXPECT_EQ(fView.PixelOffset(), 0);
+  QTest::keyClick(&fView, Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(fView.CurrentTime(), 1000);
+  EXPECT_EQ(selected.last()[1].toInt(), 1000);
+}
+
+TEST_F(GraphicSoundTest, FocusFrameAndADarkPalette) {
+  load();
+  const QColor highlight = fView.palette().color(QPalette::Highlight);
+  fView.setFocus();
+  QImage image = controlstest::Grab(fView);
+  for (QPoint p : {QPoint(150, 0), QPoint(150, 1), QPoint(150, 98), QPoint(0, 30), QPoint(199, 30)})
+    EXPECT_TRUE(Near(image.pixelColor(p), highlight)) << p.x() << "," << p.y();
+  fView.clearFocus();
+  image = controlstest::Grab(fView);
+  EXPECT_TRUE(Near(image.pixelColor(150, 1), cWhite));
+  EXPECT_TRUE(Near(image.pixelColor(25, 1), cWave));
+
+  QPalette dark = fView.palette();
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::Window, QColor(45, 45, 45));
+  dark.setColor(QPalette::Text, QColor(230, 230, 230));
+  dark.setColor(QPalette::Highlight, QColor(60, 130, 220));
+  fView.setPalette(dark);
+  image = controlstest::Grab(fView);
+  EXPECT_TRUE(Near(image.pixelColor(150, 5), QColor(30, 30, 30)));
+  const QColor wave = image.pixelColor(25, 5);
+  EXPECT_GT(wave.lightness(), 90);
+  EXPECT_TRUE(Near(fView.Pen().color(), wave));
+  // A pen the window sets wins over the scheme.
+  fView.SetPen(QPen(QColor(0, 200, 0)));
+  EXPECT_TRUE(Near(pixel(25, 5), QColor(0, 200, 0)));
 }

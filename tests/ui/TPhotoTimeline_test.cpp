@@ -8,11 +8,17 @@
 #include "project/kinds/KindRegistry.h"
 #include "render/kinds/RegisterKinds.h"
 #include "support/TestApp.h"
+#include "ui/controls/TGraphicSound.h"
 #include "ui/controls/TPhotoTimeline.h"
+#include "ui/controls/TScaleRuler.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using controlstest::Near;
@@ -109,13 +115,18 @@ TEST_F(PhotoTimelineTest, BoxesShowTheirPhotosFittedAndTheSelection) {
   EXPECT_TRUE(Near(image.pixelColor(210, 40), Qt::red, 60));
 }
 
-TEST_F(PhotoTimelineTest, ClickTogglesAndRightClickOnEmptySpaceClears) {
+TEST_F(PhotoTimelineTest, ClickSelectsKeepsTheSelectionAndEmptySpaceClears) {
   add({{1000, fRed}, {3000, fBlue}});
   QSignalSpy selected(&fTimeline, &TPhotoTimeline::OnSelected);
   QTest::mouseClick(&fTimeline, Qt::LeftButton, {}, {150, 40});
   EXPECT_EQ(fTimeline.Selected(), 1000);
   EXPECT_TRUE(Near(pixel(101, 40), cOrange));
+  // A second click on the selected photo keeps it (a press there starts a
+  // drag, it does not deselect).
   QTest::mouseClick(&fTimeline, Qt::LeftButton, {}, {150, 40});
+  EXPECT_EQ(fTimeline.Selected(), 1000);
+  EXPECT_TRUE(Near(pixel(101, 40), cOrange));
+  QTest::mouseClick(&fTimeline, Qt::LeftButton, {}, {50, 40});
   EXPECT_EQ(fTimeline.Selected(), -1);
   EXPECT_FALSE(Near(pixel(101, 40), cOrange));
   QTest::mouseClick(&fTimeline, Qt::RightButton, {}, {350, 40});
@@ -140,11 +151,9 @@ TEST_F(PhotoTimelineTest, ShortMovesAreClicksAndDragsMoveOntoMarkers) {
   EXPECT_EQ(times(), (std::vector<int>{1000, 3000}));
   EXPECT_EQ(changes.count(), 0);
 
-  // The press selected the photo; pressing a selected photo deselects it,
-  // and only a press that selects arms a drag.
+  // The press selected the photo; pressing it again, selected, drags it.
   ASSERT_EQ(fTimeline.Selected(), 1000);
-  QTest::mouseClick(&fTimeline, Qt::LeftButton, {}, {150, 40});
-  ASSERT_EQ(fTimeline.Selected(), -1);
+  QSignalSpy edits(&fTimeline, &TPhotoTimeline::OnEdit);
   // A drag shows the drop position as the current-time line...
   press(Qt::LeftButton, {150, 40});
   move({170, 40});
@@ -158,6 +167,54 @@ TEST_F(PhotoTimelineTest, ShortMovesAreClicksAndDragsMoveOntoMarkers) {
   EXPECT_EQ(fTimeline.Project().FileNameAt(0), fRed);
   EXPECT_EQ(fTimeline.CurrentTime(), -1);
   EXPECT_EQ(fTimeline.Selected(), 3000);
+  EXPECT_EQ(changes.count(), 1);
+  ASSERT_EQ(edits.count(), 1);
+  EXPECT_EQ(edits[0][1].toString(), QString("Move Photo"));
+}
+
+TEST_F(PhotoTimelineTest, PressingTheSelectedPhotoDragsItOntoAnotherMarker) {
+  add({{1000, fRed}, {3000, fBlue}});
+  QTest::mouseClick(&fTimeline, Qt::LeftButton, {}, {150, 40});
+  ASSERT_EQ(fTimeline.Selected(), 1000);
+  QSignalSpy edits(&fTimeline, &TPhotoTimeline::OnEdit);
+  press(Qt::LeftButton, {150, 40});
+  EXPECT_EQ(fTimeline.Selected(), 1000); // still selected while pressed
+  move({170, 40});
+  move({205, 40});
+  EXPECT_EQ(fTimeline.CurrentTime(), 2000);
+  release(Qt::LeftButton, {205, 40});
+  EXPECT_EQ(times(), (std::vector<int>{2000, 3000}));
+  EXPECT_EQ(fTimeline.Selected(), 2000);
+  // The moved photo is drawn selected at its new place.
+  EXPECT_TRUE(Near(pixel(201, 40), cOrange));
+  ASSERT_EQ(edits.count(), 1);
+  EXPECT_EQ(edits[0][1].toString(), QString("Move Photo"));
+}
+
+// Only what changes the project is named: clicks, presses and drags that
+// end where they began record nothing; the close button deletes.
+TEST_F(PhotoTimelineTest, OnlyRealChangesAreNamedAndTheCloseButtonDeletes) {
+  add({{1000, fRed}, {3000, fBlue}});
+  QSignalSpy edits(&fTimeline, &TPhotoTimeline::OnEdit);
+  QSignalSpy changes(&fTimeline, &TPhotoTimeline::OnChange);
+  QTest::mouseClick(&fTimeline, Qt::LeftButton, {}, {150, 40}); // select
+  QTest::mouseClick(&fTimeline, Qt::LeftButton, {}, {150, 40}); // again
+  QTest::mouseClick(&fTimeline, Qt::LeftButton, {}, {50, 40});  // empty space
+  QTest::mouseClick(&fTimeline, Qt::RightButton, {}, {150, 40});
+  // A drag that comes back to the photo's own marker.
+  press(Qt::LeftButton, {150, 40});
+  move({260, 40});
+  move({120, 40});
+  release(Qt::LeftButton, {120, 40});
+  EXPECT_EQ(times(), (std::vector<int>{1000, 3000}));
+  EXPECT_EQ(edits.count(), 0);
+  EXPECT_EQ(changes.count(), 0);
+  // The first box's close button (280, 5): pressed and released on it.
+  press(Qt::LeftButton, {287, 8});
+  release(Qt::LeftButton, {287, 8});
+  EXPECT_EQ(times(), (std::vector<int>{3000}));
+  ASSERT_EQ(edits.count(), 1);
+  EXPECT_EQ(edits[0][1].toString(), QString("Delete"));
   EXPECT_EQ(changes.count(), 1);
 }
 
@@ -291,4 +348,151 @@ TEST_F(PhotoTimelineTest, AccessibilityTellsThePhotosAndTheSelection) {
   EXPECT_EQ(face->text(QAccessible::Value), QString("2 photos, selected photo at 1:03"));
   QTest::mouseClick(&fTimeline, Qt::RightButton, {}, {50, 40});
   EXPECT_EQ(face->text(QAccessible::Value), QString("2 photos"));
+}
+
+TEST_F(PhotoTimelineTest, ArrowsHomeAndEndSelectEvenWithNothingSelected) {
+  add({{1000, fRed}, {3000, fBlue}, {9000, fRed}});
+  // The view shows 0 .. 6000 ms: the last photo lies right of it and comes
+  // to the middle when selected.
+  struct {
+    Qt::Key key;
+    int selected, offset;
+  } cases[] = {
+      {Qt::Key_Right, 1000, 0},
+      {Qt::Key_Home, 1000, 0},
+      {Qt::Key_Left, 9000, 6000},
+      {Qt::Key_End, 9000, 6000},
+  };
+  for (const auto &c : cases) {
+    fTimeline.SetPixelOffset(0);
+    QTest::mouseClick(&fTimeline, Qt::LeftButton, {}, {50, 40}); // empty space
+    ASSERT_EQ(fTimeline.Selected(), -1);
+    QTest::keyClick(&fTimeline, c.key);
+    EXPECT_EQ(fTimeline.Selected(), c.selected) << c.key;
+    EXPECT_EQ(fTimeline.TimeOffsetr(), c.offset) << c.key;
+  }
+  // With a selection: Home and End go to the first and the last, the first
+  // scrolled back to the left edge.
+  QTest::keyClick(&fTimeline, Qt::Key_Home);
+  EXPECT_EQ(fTimeline.Selected(), 1000);
+  EXPECT_EQ(fTimeline.TimeOffsetr(), 1000);
+  QTest::keyClick(&fTimeline, Qt::Key_Right);
+  QTest::keyClick(&fTimeline, Qt::Key_End);
+  EXPECT_EQ(fTimeline.Selected(), 9000);
+  // An empty timeline has nothing to select.
+  fTimeline.Project().Clear();
+  fTimeline.ResetView();
+  QTest::keyClick(&fTimeline, Qt::Key_Right);
+  QTest::keyClick(&fTimeline, Qt::Key_End);
+  EXPECT_EQ(fTimeline.Selected(), -1);
+}
+
+TEST_F(PhotoTimelineTest, MenuKeyAndShiftF10AskForTheMenuAtTheSelectedPhoto) {
+  add({{1000, fRed}, {3000, fBlue}});
+  fTimeline.setContextMenuPolicy(Qt::CustomContextMenu);
+  QSignalSpy asked(&fTimeline, &QWidget::customContextMenuRequested);
+  // Nothing selected: nowhere to open it.
+  QTest::mouseClick(&fTimeline, Qt::LeftButton, {}, {50, 40});
+  ASSERT_EQ(fTimeline.Selected(), -1);
+  asked.clear();
+  QTest::keyClick(&fTimeline, Qt::Key_Menu);
+  EXPECT_EQ(asked.count(), 0);
+  QTest::keyClick(&fTimeline, Qt::Key_Right);
+  QTest::keyClick(&fTimeline, Qt::Key_Right);
+  ASSERT_EQ(fTimeline.Selected(), 3000);
+  const auto checkAt = [&](int rCount) {
+    ASSERT_EQ(asked.count(), rCount);
+    const QPoint at = asked.last()[0].toPoint();
+    // The box from 300 to past the right edge: the middle of its visible part.
+    EXPECT_EQ(fTimeline.PhotoTimeAt(at.x()), 3000);
+    EXPECT_NEAR(at.x(), 450, 1);
+    EXPECT_NEAR(at.y(), 40, 1);
+  };
+  QTest::keyClick(&fTimeline, Qt::Key_Menu);
+  checkAt(1);
+  QTest::keyClick(&fTimeline, Qt::Key_F10, Qt::ShiftModifier);
+  checkAt(2);
+  QTest::keyClick(&fTimeline, Qt::Key_F10); // F10 alone belongs to the menu bar
+  EXPECT_EQ(asked.count(), 2);
+  // Where the platform turns the Menu key into a keyboard context-menu event
+  // (at a meaningless point) before its key press, the menu is asked once.
+  QContextMenuEvent fromKeys(QContextMenuEvent::Keyboard, QPoint(0, 0));
+  QCoreApplication::sendEvent(&fTimeline, &fromKeys);
+  checkAt(3);
+  QTest::keyClick(&fTimeline, Qt::Key_Menu);
+  EXPECT_EQ(asked.count(), 3);
+  QTest::keyClick(&fTimeline, Qt::Key_Menu);
+  checkAt(4);
+  // A right click keeps asking at the pointer.
+  QContextMenuEvent fromMouse(QContextMenuEvent::Mouse, QPoint(150, 30));
+  QCoreApplication::sendEvent(&fTimeline, &fromMouse);
+  ASSERT_EQ(asked.count(), 5);
+  EXPECT_EQ(asked.last()[0].toPoint(), QPoint(150, 30));
+}
+
+TEST_F(PhotoTimelineTest, FocusFrameShowsInTheHighlightColourOnlyWithTheFocus) {
+  add({{1000, fRed}, {3000, fBlue}});
+  const QColor highlight = fTimeline.palette().color(QPalette::Highlight);
+  fTimeline.setFocus();
+  ASSERT_TRUE(fTimeline.hasFocus());
+  QImage image = controlstest::Grab(fTimeline);
+  // Two pixels deep on every edge, over the empty ground and the photos.
+  for (QPoint p : {QPoint(50, 0), QPoint(50, 1), QPoint(350, 0), QPoint(350, 79), QPoint(350, 78),
+                   QPoint(0, 40), QPoint(1, 40), QPoint(599, 40), QPoint(598, 40)})
+    EXPECT_TRUE(Near(image.pixelColor(p), highlight)) << p.x() << "," << p.y();
+  EXPECT_FALSE(Near(image.pixelColor(50, 2), highlight));
+  fTimeline.clearFocus();
+  image = controlstest::Grab(fTimeline);
+  for (QPoint p : {QPoint(50, 0), QPoint(50, 1), QPoint(0, 40), QPoint(1, 40), QPoint(598, 40)})
+    EXPECT_FALSE(Near(image.pixelColor(p), highlight, 20)) << p.x() << "," << p.y();
+}
+
+TEST_F(PhotoTimelineTest, ADarkPaletteGivesADarkTimelineAndTheLightOneTheUsualColours) {
+  add({{1000, fRed}, {3000, fBlue}});
+  fTimeline.clearFocus();
+  QImage image = controlstest::Grab(fTimeline);
+  EXPECT_TRUE(Near(image.pixelColor(50, 40), cWhite));
+  EXPECT_TRUE(Near(image.pixelColor(103, 40), cBoxPen));
+  EXPECT_TRUE(Near(image.pixelColor(104, 40), cBoxFill));
+  EXPECT_TRUE(Near(image.pixelColor(100, 5), QColor(128, 128, 128))); // a marker
+
+  QPalette dark = fTimeline.palette();
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::Window, QColor(45, 45, 45));
+  dark.setColor(QPalette::Text, QColor(230, 230, 230));
+  dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  dark.setColor(QPalette::Highlight, QColor(60, 130, 220));
+  fTimeline.setPalette(dark);
+  image = controlstest::Grab(fTimeline);
+  EXPECT_TRUE(Near(image.pixelColor(50, 40), QColor(30, 30, 30))); // the ground
+  EXPECT_LT(image.pixelColor(104, 40).lightness(), 90);            // a box's fill
+  EXPECT_GT(image.pixelColor(100, 5).lightness(), 90);             // a marker still shows
+  EXPECT_FALSE(Near(image.pixelColor(104, 40), cBoxFill, 40));
+}
+
+// Every control of the timeline is reached with Tab.
+TEST(TimelineControlsFocus, TabReachesRulerWaveformAndTimeline) {
+  controlstest::tTempHomeC home;
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  auto *button = new QPushButton("Before", &window);
+  auto *ruler = new TScaleRuler(&window);
+  auto *wave = new TGraphicSound(&window);
+  auto *timeline = new TPhotoTimeline(&window);
+  for (QWidget *widget : std::initializer_list<QWidget *>{button, ruler, wave, timeline})
+    layout->addWidget(widget);
+  window.resize(400, 300);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  button->setFocus();
+  for (QWidget *next : std::initializer_list<QWidget *>{ruler, wave, timeline}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
+  }
+  // Named for screen readers, and told how the keys work.
+  for (QWidget *widget : std::initializer_list<QWidget *>{ruler, wave, timeline}) {
+    EXPECT_FALSE(widget->accessibleName().isEmpty());
+    EXPECT_TRUE(widget->accessibleDescription().contains("Home"))
+        << widget->accessibleName().toStdString();
+  }
 }

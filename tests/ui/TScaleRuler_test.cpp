@@ -116,21 +116,31 @@ TEST_F(ScaleRulerTest, ModePromptsAreDrawn) {
   EXPECT_GT(blue(), 50);
 }
 
-TEST_F(ScaleRulerTest, RightClickOnAGripClearsItWithoutTheMenu) {
+TEST_F(ScaleRulerTest, RightClickOnAGripKeepsItAndOpensTheMenu) {
   QMenu menu;
   menu.addAction("Set Start");
   fRuler.SetPopupMenu(&menu);
-  fRuler.SetStartTime(2000); // grip 200..208
-  fRuler.SetStopTime(3000);  // grip 291..299
-  click({203, 5}, Qt::RightButton);
-  EXPECT_EQ(fRuler.StartTime(), -1);
-  EXPECT_FALSE(menu.isVisible());
-  fRuler.SetStartTime(2000);
-  click({295, 5}, Qt::RightButton);
-  EXPECT_EQ(fRuler.StopTime(), -1);
-  EXPECT_FALSE(menu.isVisible());
-  EXPECT_EQ(selections(), (std::vector<std::pair<int, int>>{{eStartTime, -1}, {eStopTime, -1}}));
-  // Anywhere else the menu opens, remembering where.
+  fRuler.SetCurrentTime(1000); // grip 95..105
+  fRuler.SetStartTime(2000);   // grip 200..208
+  fRuler.SetStopTime(3000);    // grip 291..299
+  const struct {
+    QPoint at;
+    tDragObjectE grip;
+  } grips[] = {{{100, 5}, eCurrentGrip}, {{203, 5}, eStartGrip}, {{295, 5}, eStopGrip}};
+  for (const auto &g : grips) {
+    ASSERT_EQ(fRuler.Layout().HitTest(g.at.x(), g.at.y()).fObject, g.grip);
+    click(g.at, Qt::RightButton);
+    EXPECT_EQ(fRuler.CurrentTime(), 1000) << g.grip;
+    EXPECT_EQ(fRuler.StartTime(), 2000) << g.grip;
+    EXPECT_EQ(fRuler.StopTime(), 3000) << g.grip;
+    EXPECT_TRUE(menu.isVisible()) << g.grip;
+    EXPECT_EQ(fRuler.PopupPoint(), g.at);
+    menu.hide();
+  }
+  EXPECT_TRUE(selections().empty());
+  // The grips are still drawn.
+  EXPECT_TRUE(Near(pixel(100, 4), cOrange));
+  // Anywhere else the menu opens too, and its items act where it opened.
   click({150, 20}, Qt::RightButton);
   EXPECT_TRUE(menu.isVisible());
   EXPECT_EQ(fRuler.PopupPoint(), QPoint(150, 20));
@@ -247,4 +257,104 @@ TEST_F(ScaleRulerTest, TicksAndTheDisabledLook) {
   click({204, 20});
   EXPECT_EQ(fRuler.CurrentTime(), -1);
   EXPECT_TRUE(selections().empty());
+}
+
+// Labels stand beside their ticks in view, never over each other, from the
+// finest zoom to the widest, at the start of a song and an hour into one.
+TEST_F(ScaleRulerTest, TimeLabelsShowApartAtEveryZoom) {
+  fRuler.SetDrawMarkerTicks(false); // only the time ticks and their labels
+  fRuler.clearFocus();
+  const double scales[] = {0.25, 0.3, 0.5, 1, 2.9, 3, 4.4, 4.5, 10, 20, 40, 100, 400, 2000};
+  for (double scale : scales)
+    for (int at : {0, 3600000}) {
+      fRuler.SetScale(scale);
+      fRuler.SetTimeOffset(at);
+      const std::vector<QRect> labels = fRuler.LabelRects();
+      ASSERT_FALSE(labels.empty()) << scale << " " << at;
+      const QImage image = controlstest::Grab(fRuler);
+      for (size_t i = 0; i < labels.size(); ++i) {
+        const QRect &label = labels[i];
+        EXPECT_GE(label.top(), 0) << scale;
+        EXPECT_LT(label.bottom(), fRuler.height()) << scale;
+        if (i + 1 < labels.size())
+          EXPECT_LT(label.right(), labels[i + 1].left()) << scale << " " << at << " label " << i;
+        // Its text is painted there, in the line colour.
+        if (!QRect(0, 0, fRuler.width(), fRuler.height()).contains(label))
+          continue;
+        int ink = 0;
+        for (int y = label.top(); y <= label.bottom(); ++y)
+          for (int x = label.left(); x <= label.right(); ++x)
+            ink += Near(image.pixelColor(x, y), fRuler.LineColor(), 50);
+        EXPECT_GT(ink, 2) << scale << " " << at << " label " << i;
+      }
+    }
+}
+
+TEST_F(ScaleRulerTest, ArrowsHomeAndEndMoveThePlayPositionByBeats) {
+  fRuler.setFocus();
+  // (key, Shift, the play position after it); markers every second, 0 .. 9.
+  const struct {
+    Qt::Key key;
+    bool shift;
+    int time;
+  } steps[] = {
+      {Qt::Key_Right, false, 0},                                 // none yet: the first beat in view
+      {Qt::Key_Right, false, 1000}, {Qt::Key_Right, true, 9000}, // ten beats, up to the last
+      {Qt::Key_Left, false, 8000},  {Qt::Key_Left, true, 0},
+      {Qt::Key_End, false, 9000},   {Qt::Key_Home, false, 0},
+  };
+  std::vector<std::pair<int, int>> expected;
+  for (const auto &step : steps) {
+    QTest::keyClick(&fRuler, step.key, step.shift ? Qt::ShiftModifier : Qt::NoModifier);
+    EXPECT_EQ(fRuler.CurrentTime(), step.time) << step.key;
+    expected.emplace_back(eSelectTime, step.time);
+  }
+  EXPECT_EQ(selections(), expected);
+  // 9000 lies right of the view (0 .. 4000): the ruler scrolled to it and
+  // back, twice.
+  ASSERT_EQ(fScroll.count(), 4);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(fScroll[i][1].toInt(), i % 2 == 0 ? 500 : 0);
+  // At the first beat, Left and Home have nowhere to go: nothing is reported.
+  QTest::keyClick(&fRuler, Qt::Key_Left);
+  QTest::keyClick(&fRuler, Qt::Key_Home);
+  EXPECT_EQ(selections().size(), expected.size());
+  // Without markers the keys go by seconds.
+  fRuler.Markers().Clear();
+  QTest::keyClick(&fRuler, Qt::Key_Right);
+  EXPECT_EQ(fRuler.CurrentTime(), 1000);
+  QTest::keyClick(&fRuler, Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(fRuler.CurrentTime(), 6000);
+  QTest::keyClick(&fRuler, Qt::Key_Left);
+  EXPECT_EQ(fRuler.CurrentTime(), 5000);
+  EXPECT_EQ(selections().back(), (std::pair<int, int>{eSelectTime, 5000}));
+}
+
+TEST_F(ScaleRulerTest, FocusFrameAndColoursFollowThePalette) {
+  const QColor highlight = fRuler.palette().color(QPalette::Highlight);
+  fRuler.setFocus();
+  ASSERT_TRUE(fRuler.hasFocus());
+  QImage image = controlstest::Grab(fRuler);
+  for (QPoint p : {QPoint(250, 0), QPoint(250, 1), QPoint(250, 22), QPoint(250, 23), QPoint(0, 12),
+                   QPoint(1, 12), QPoint(398, 12), QPoint(399, 12)})
+    EXPECT_TRUE(Near(image.pixelColor(p), highlight)) << p.x() << "," << p.y();
+  fRuler.clearFocus();
+  image = controlstest::Grab(fRuler);
+  EXPECT_FALSE(Near(image.pixelColor(250, 1), highlight, 20));
+  // The light scheme: the ruler's own ground, grey ticks.
+  EXPECT_TRUE(Near(image.pixelColor(60, 12), QColor(245, 245, 242)));
+  EXPECT_TRUE(Near(image.pixelColor(100, 20), QColor(128, 128, 128)));
+  // A dark one: a dark ground, ticks still apart from it.
+  QPalette dark = fRuler.palette();
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::Window, QColor(45, 45, 45));
+  dark.setColor(QPalette::Text, QColor(230, 230, 230));
+  dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  fRuler.setPalette(dark);
+  image = controlstest::Grab(fRuler);
+  EXPECT_TRUE(Near(image.pixelColor(60, 12), QColor(45, 45, 45)));
+  EXPECT_GT(image.pixelColor(100, 20).lightness(), 90);
+  // A colour the window sets still wins.
+  fRuler.SetLineColor(QColor(200, 0, 0));
+  EXPECT_TRUE(Near(pixel(100, 20), QColor(200, 0, 0)));
 }

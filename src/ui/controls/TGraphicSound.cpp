@@ -1,31 +1,37 @@
 #include "TGraphicSound.h"
 
+#include "ControlColours.h"
+#include "PlayKeys.h"
 #include "ui/Accessible.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
 
 using namespace controls;
 
 namespace {
-const QColor cBandLine(184, 218, 226);
-const QColor cRangeEdge(85, 85, 85);
+// How far inside the edge the play position comes when the keys move it out
+// of view.
+constexpr int cViewMargin = 20;
 } // namespace
 
 TGraphicSound::TGraphicSound(QWidget *rParent, int rBufferSize)
     : QWidget(rParent), fBuffer(rBufferSize) {
   // Paints every pixel itself: nothing is erased first, so nothing flickers.
   setAttribute(Qt::WA_OpaquePaintEvent);
-  QPalette colours = palette();
-  colours.setColor(QPalette::Window, Qt::white);
-  setPalette(colours);
+  // Reached with Tab, where the arrows move the play position; a click
+  // leaves the focus where it was (on the photos, most often).
+  setFocusPolicy(Qt::TabFocus);
   fOddMarkerBg = ControlArt("band_odd.png");
   fEvenMarkerBg = ControlArt("band_even.png");
   fShadowImg = ControlArt("shadow.png");
   fLyricBg = ControlArt("lyric_band.png");
   ui::SetAccessible(this, QStringLiteral("Waveform"),
-                    QStringLiteral("The music's waveform with its beats and lyrics"));
+                    QStringLiteral("The music's waveform with its beats and lyrics. Left and "
+                                   "Right move the play position by a beat (Shift: ten), Home "
+                                   "and End to the start and the end"));
 }
 
 TGraphicSound::~TGraphicSound() = default;
@@ -41,12 +47,29 @@ void TGraphicSound::scrolled() {
   repaint();
 }
 
+QPen TGraphicSound::Pen() const {
+  QPen pen = fPen;
+  if (!fPenSet)
+    pen.setColor(ControlColours(palette()).fWave);
+  return pen;
+}
+
 void TGraphicSound::SetPen(const QPen &rPen) {
   fPen = rPen;
+  fPenSet = true;
   changed();
 }
+
+QPen TGraphicSound::AxisPen() const {
+  QPen pen = fAxisPen;
+  if (!fAxisPenSet)
+    pen.setColor(ControlColours(palette()).fLine);
+  return pen;
+}
+
 void TGraphicSound::SetAxisPen(const QPen &rPen) {
   fAxisPen = rPen;
+  fAxisPenSet = true;
   changed();
 }
 void TGraphicSound::SetLyricPen(const QPen &rPen) {
@@ -173,6 +196,7 @@ void TGraphicSound::SetShadowImg(const QImage &rShadow) {
 
 void TGraphicSound::SetLyricBg(const QImage &rBackground) {
   fLyricBg = rBackground;
+  fLyricBgSet = true;
   changed();
 }
 
@@ -238,12 +262,22 @@ int TGraphicSound::lyricBandHeight() const {
   return ShowLyrics() ? QFontMetrics(lyricFont(LyricFontSize()), this).height() + 10 : 0;
 }
 
+void TGraphicSound::bringIntoView(int rTime) {
+  const int x = fMap.TimeToX(rTime);
+  const int pixel = RoundEven(fMap.TimeToPixel(rTime));
+  if (x < cViewMargin / 2)
+    SetPixelOffset(std::max(0, pixel - cViewMargin));
+  else if (x >= width() - cViewMargin / 2)
+    SetPixelOffset(std::max(0, pixel - width() + cViewMargin));
+}
+
 void TGraphicSound::paintBands(QPainter &rPainter) {
   if (!fShowMarkers || !fMarkers || fMarkers->Count() == 0 || fOddMarkerBg.isNull() ||
       fEvenMarkerBg.isNull())
     return;
   const int w = width(), h = height();
   const int count = fMarkers->Count();
+  const QColor bandLine = ControlColours(palette()).fBandLine;
   int i = fMarkers->IndexOf(fMap.TimeOffset());
   if (i > 0)
     --i;
@@ -262,8 +296,8 @@ void TGraphicSound::paintBands(QPainter &rPainter) {
                             : (i == -1 || i % 2 != 0) ? fOddMarkerBg
                                                       : fEvenMarkerBg;
     rPainter.drawImage(QRect(left, 0, right - left, h), picture);
-    rPainter.fillRect(left, 0, 1, h, cBandLine);
-    rPainter.fillRect(right, 0, 1, h, cBandLine);
+    rPainter.fillRect(left, 0, 1, h, bandLine);
+    rPainter.fillRect(right, 0, 1, h, bandLine);
     if (right >= w || i + 1 >= count)
       break;
     ++i;
@@ -272,8 +306,10 @@ void TGraphicSound::paintBands(QPainter &rPainter) {
 
 void TGraphicSound::paintLyrics(QPainter &rPainter, int rBand) {
   const int w = width();
-  if (fLyricBg.isNull())
-    rPainter.fillRect(0, 0, w, rBand, palette().color(QPalette::Window));
+  const tControlColoursR colours = ControlColours(palette());
+  // The built-in band picture is drawn for a light scheme.
+  if (fLyricBg.isNull() || (colours.fDark && !fLyricBgSet))
+    rPainter.fillRect(0, 0, w, rBand, colours.fLyricBand);
   else
     rPainter.drawImage(QRect(0, 0, w, rBand), fLyricBg);
   const QFontMetrics metrics(rPainter.font(), this);
@@ -291,7 +327,7 @@ void TGraphicSound::paintLyrics(QPainter &rPainter, int rBand) {
       continue;
     const int tw = metrics.horizontalAdvance(prompt->fSyllable);
     if (xs + tw >= 0 && xs < w) {
-      rPainter.setPen(Qt::black);
+      rPainter.setPen(colours.fText);
       rPainter.drawText(xs, 5 + metrics.ascent(), prompt->fSyllable);
     }
   }
@@ -315,15 +351,16 @@ void TGraphicSound::paintWaveform(QPainter &rPainter, int rBand) {
     ++columns;
   ColumnsExtremes(fBuffer, fMap.Scale(), fMap.PixelOffset(), columns, fColumns);
   const int stride = fBuffer.Channels();
+  const QColor wave = Pen().color(), axis = AxisPen().color();
   for (int k = 0; k < stride; ++k) {
     const int y0 = (fShowAllWaveForms ? rBand + k * row : rBand) + 1;
-    rPainter.fillRect(0, y0 + a, w, 1, fAxisPen.color());
+    rPainter.fillRect(0, y0 + a, w, 1, axis);
     for (int i = 0; i < columns; ++i) {
       const tColumnR &column = fColumns[size_t(i) * stride + k];
       const int top = y0 + a - RoundEven(column.fMax * f);
       const int bottom = y0 + a - RoundEven(column.fMin * f) + 1;
       if (bottom > top)
-        rPainter.fillRect(i, top, 1, bottom - top, fPen.color());
+        rPainter.fillRect(i, top, 1, bottom - top, wave);
     }
   }
   if (ShowLyrics() && !fShadowImg.isNull())
@@ -331,7 +368,7 @@ void TGraphicSound::paintWaveform(QPainter &rPainter, int rBand) {
 }
 
 void TGraphicSound::paintLayer(QPainter &rPainter, int rBand) {
-  rPainter.fillRect(rect(), palette().color(QPalette::Window));
+  rPainter.fillRect(rect(), ControlColours(palette()).fGround);
   if (!fActive)
     return;
   paintBands(rPainter);
@@ -351,21 +388,52 @@ void TGraphicSound::paintEvent(QPaintEvent *) {
   }
   QPainter painter(this);
   painter.drawPixmap(0, 0, fLayer.Pixmap());
-  if (!fActive || !fShowWaveForm)
-    return;
-  const tRangeShadeR shade = RangeShade(fMap, fStartTime, fStopTime, width(), height());
-  for (const QRect &dark : shade.fDark)
-    painter.fillRect(dark, QColor(0, 0, 0, 64));
-  for (int x : shade.fLines)
-    painter.fillRect(x, 0, 1, height(), cRangeEdge);
-  if (fMap.TimeOffset() < fCurrentTime &&
-      fCurrentTime < fMap.TimeOffset() + fMap.PixelToTime(width()))
-    painter.fillRect(fMap.TimeToX(fCurrentTime), 0, std::max(1, fCurrentPen.width()), height(),
-                     fCurrentPen.color());
+  const tControlColoursR colours = ControlColours(palette());
+  if (fActive && fShowWaveForm) {
+    const tRangeShadeR shade = RangeShade(fMap, fStartTime, fStopTime, width(), height());
+    for (const QRect &dark : shade.fDark)
+      painter.fillRect(dark, QColor(0, 0, 0, 64));
+    for (int x : shade.fLines)
+      painter.fillRect(x, 0, 1, height(), colours.fRangeEdge);
+    if (fMap.TimeOffset() < fCurrentTime &&
+        fCurrentTime < fMap.TimeOffset() + fMap.PixelToTime(width()))
+      painter.fillRect(fMap.TimeToX(fCurrentTime), 0, std::max(1, fCurrentPen.width()), height(),
+                       fCurrentPen.color());
+  }
+  if (hasFocus())
+    PaintFocusFrame(painter, rect(), colours.fFocus);
 }
 
 void TGraphicSound::changeEvent(QEvent *rEvent) {
-  if (rEvent->type() == QEvent::FontChange)
+  if (rEvent->type() == QEvent::FontChange || rEvent->type() == QEvent::PaletteChange)
     changed();
   QWidget::changeEvent(rEvent);
+}
+
+void TGraphicSound::focusInEvent(QFocusEvent *rEvent) {
+  update();
+  QWidget::focusInEvent(rEvent);
+}
+
+void TGraphicSound::focusOutEvent(QFocusEvent *rEvent) {
+  update();
+  QWidget::focusOutEvent(rEvent);
+}
+
+void TGraphicSound::keyPressEvent(QKeyEvent *rEvent) {
+  const int key = rEvent->key();
+  if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Home && key != Qt::Key_End) {
+    QWidget::keyPressEvent(rEvent);
+    return;
+  }
+  rEvent->accept();
+  if (!fActive)
+    return;
+  const std::optional<int> time =
+      PlayKeyTime(key, rEvent->modifiers(), fMarkers, fCurrentTime, fMap.TimeOffset(), Duration());
+  if (!time)
+    return;
+  SetCurrentTime(*time);
+  bringIntoView(*time);
+  emit OnSelectTime(this, *time);
 }

@@ -29,9 +29,11 @@ public:
   tSoundBufferC &SoundBuffer() { return fBuffer; }
   const tKMLParserC &Lyrics() const { return fLyrics; }
 
-  QPen Pen() const { return fPen; }
+  // The waveform's and the axis's pens: the scheme's colours until one is
+  // set.
+  QPen Pen() const;
   void SetPen(const QPen &rPen);
-  QPen AxisPen() const { return fAxisPen; }
+  QPen AxisPen() const;
   void SetAxisPen(const QPen &rPen);
   QPen LyricPen() const { return fLyricPen; }
   void SetLyricPen(const QPen &rPen);
@@ -102,14 +104,22 @@ signals:
   void OnLoadError(TGraphicSound *rSender, const QString &rError);
   // Decoding the music stopped early or failed; the frames before it stay.
   void OnDecodeError(TGraphicSound *rSender, const QString &rError);
+  // The play position was moved on the view (from the keyboard): the
+  // window moves the other controls' with it.
+  void OnSelectTime(TGraphicSound *rSender, int rTime);
 
 protected:
   void paintEvent(QPaintEvent *rEvent) override;
   void changeEvent(QEvent *rEvent) override;
+  void focusInEvent(QFocusEvent *rEvent) override;
+  void focusOutEvent(QFocusEvent *rEvent) override;
+  void keyPressEvent(QKeyEvent *rEvent) override;
 
 private:
   void changed();
   void scrolled();
+  // Scrolls so that rTime is in view, a little inside the edge it was past.
+  void bringIntoView(int rTime);
   QFont lyricFont(int rPointSize) const;
   void paintLayer(QPainter &rPainter, int rBand);
   void paintBands(QPainter &rPainter);
@@ -126,6 +136,7 @@ private:
   QPen fAxisPen{QColor(128, 128, 128)};
   QPen fLyricPen{QColor(255, 163, 60)};
   QPen fCurrentPen{QColor(255, 102, 0)};
+  bool fPenSet = false, fAxisPenSet = false, fLyricBgSet = false;
   bool fActive = false;
   QString fFilename, fKMLFilename;
   bool fShowWaveForm = false;

@@ -1,28 +1,25 @@
 #include "TPhotoTimeline.h"
 
+#include "ControlColours.h"
 #include "project/Event.h"
 #include "project/Project.h"
 #include "ui/Accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace controls;
 
 namespace {
-const QColor cBoxPen(0, 141, 172);
-const QColor cBoxFill(231, 238, 238);
 const QColor cSelectedPen(255, 102, 0);
-const QColor cMarkerGrey(128, 128, 128);
-const QColor cHolePen(197, 204, 204);
-const QColor cHoleFill(215, 222, 222);
-const QColor cDropText(0, 120, 192);
-const QColor cRangeEdge(85, 85, 85);
 constexpr int cDragDistance = 10;
 
 QString TimeText(int rMs) {
@@ -60,15 +57,13 @@ TPhotoTimeline::TPhotoTimeline(QWidget *rParent)
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  QPalette colours = palette();
-  colours.setColor(QPalette::Window, Qt::white);
-  setPalette(colours);
   SetCloseButtons(ControlArt("close_up.png"), ControlArt("close_over.png"),
                   ControlArt("close_down.png"));
   SetFXIcon(ControlArt("fx_badge.png"));
   ui::SetAccessible(this, QStringLiteral("Photo timeline"),
                     QStringLiteral("The photos in time: click to select, drag onto a beat to "
-                                   "move, Delete to remove"));
+                                   "move, Delete to remove. The arrows, Home and End select a "
+                                   "photo; the Menu key opens its menu"));
   connectProject();
 }
 
@@ -258,6 +253,46 @@ void TPhotoTimeline::select(int rTime) {
   changed();
 }
 
+void TPhotoTimeline::selectByKey(int rIndex) {
+  select(fProject->TimeAt(rIndex));
+  // Left of the view it comes to the left edge; right of it, to the middle.
+  if (fSelected < fMap.PixelToTime(fMap.PixelOffset()))
+    scrollTo(fSelected);
+  else if (fMap.PixelToTime(double(fMap.PixelOffset()) + width()) < fSelected)
+    scrollTo(fSelected - RoundEven(fMap.PixelToTime(width()) / 2));
+  if (QAccessible::isActive()) {
+    QAccessibleEvent event(this, QAccessible::ValueChanged);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+std::optional<QPoint> TPhotoTimeline::selectedCentre() const {
+  if (fSelected == -1)
+    return std::nullopt;
+  const tTimelineLayoutC layout = Layout();
+  const auto found = std::find(layout.fTimes.begin(), layout.fTimes.end(), fSelected);
+  if (found == layout.fTimes.end())
+    return std::nullopt;
+  const tPhotoBoxR box = layout.Box(int(found - layout.fTimes.begin()));
+  // The part of a long box that is in view.
+  const QRect seen = QRect(box.fX, 0, box.fW, height()).intersected(rect());
+  if (seen.isEmpty())
+    return std::nullopt;
+  return seen.center();
+}
+
+void TPhotoTimeline::menuFromKeys(Qt::KeyboardModifiers rModifiers) {
+  const std::optional<QPoint> at = selectedCentre();
+  if (!at)
+    return;
+  if (contextMenuPolicy() == Qt::CustomContextMenu) {
+    emit customContextMenuRequested(*at);
+    return;
+  }
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, *at, mapToGlobal(*at), rModifiers);
+  QWidget::event(&event);
+}
+
 // Painting ------------------------------------------------------------------
 
 QImage TPhotoTimeline::thumbnail(int rIndex, QSize rSize) {
@@ -302,23 +337,26 @@ void TPhotoTimeline::paintPhoto(QPainter &rPainter, const tTimelineLayoutC &rLay
   const tPhotoBoxR box = rLayout.Box(rIndex);
   const int x = box.fX, w = box.fW, h = rLayout.fHeight;
   const int time = rLayout.fTimes[rIndex];
-  FrameRect(rPainter, QRect(QPoint(x + 3, 2), QPoint(x + w - 2, h - 3)), cBoxPen, 1, cBoxFill);
+  const tControlColoursR colours = ControlColours(palette());
+  FrameRect(rPainter, QRect(QPoint(x + 3, 2), QPoint(x + w - 2, h - 3)), colours.fBoxPen, 1,
+            colours.fBoxFill);
   if (time == fSelected)
     FrameRect(rPainter, QRect(QPoint(x + 1, 1), QPoint(x + w + 1, h - 1)), cSelectedPen, 2,
-              cBoxFill);
+              colours.fBoxFill);
   if (!box.fFrame.isEmpty())
     rPainter.drawImage(box.fFrame.topLeft(), thumbnail(rIndex, box.fFrame.size()));
   if (!box.fStrip.isEmpty()) {
     rPainter.save();
     rPainter.setClipRect(box.fStrip);
-    rPainter.fillRect(box.fStrip, cBoxFill);
+    rPainter.fillRect(box.fStrip, colours.fBoxFill);
     const QImage window = thumbnail(rIndex, QSize(27, 20));
     for (int left = box.fStrip.left(); left < box.fStrip.right();
          left += tTimelineLayoutC::cTileStep) {
       const QPoint at(left, box.fStrip.top());
       for (int hx : {0, 10, 20})
         for (int hy : {0, 32})
-          FrameRect(rPainter, QRect(at + QPoint(hx, hy), QSize(8, 7)), cHolePen, 1, cHoleFill);
+          FrameRect(rPainter, QRect(at + QPoint(hx, hy), QSize(8, 7)), colours.fHolePen, 1,
+                    colours.fHoleFill);
       rPainter.fillRect(QRect(at + QPoint(0, 9), QSize(28, 21)), Qt::black);
       rPainter.drawImage(at + QPoint(0, 9), window);
     }
@@ -343,32 +381,23 @@ void TPhotoTimeline::paintPhoto(QPainter &rPainter, const tTimelineLayoutC &rLay
 
 void TPhotoTimeline::paintLayer(QPainter &rPainter, const tTimelineLayoutC &rLayout) {
   const int w = width(), h = height();
-  rPainter.fillRect(rect(), palette().color(QPalette::Window));
+  const tControlColoursR colours = ControlColours(palette());
+  rPainter.fillRect(rect(), colours.fGround);
   if (fDrawMarkers && fMarkers)
     for (int i = 0; i < fMarkers->Count(); ++i) {
       const int p = RoundEven(fMap.TimeToPixel(fMarkers->Keys(i)));
       if (p > fMap.PixelOffset() && p < fMap.PixelOffset() + w) {
-        rPainter.fillRect(p - fMap.PixelOffset(), 0, 1, h, cMarkerGrey);
-        rPainter.fillRect(p - fMap.PixelOffset() + 1, 0, 1, h, Qt::white);
+        rPainter.fillRect(p - fMap.PixelOffset(), 0, 1, h, colours.fLine);
+        rPainter.fillRect(p - fMap.PixelOffset() + 1, 0, 1, h, colours.fLineShadow);
       }
     }
   for (int i : rLayout.Visible())
     paintPhoto(rPainter, rLayout, i);
-  if (hasFocus()) {
-    for (int x = 0; x < w; x += 2) {
-      rPainter.fillRect(x, 0, 1, 1, Qt::black);
-      rPainter.fillRect(x, h - 1, 1, 1, Qt::black);
-    }
-    for (int y = 0; y < h; y += 2) {
-      rPainter.fillRect(0, y, 1, 1, Qt::black);
-      rPainter.fillRect(w - 1, y, 1, 1, Qt::black);
-    }
-  }
   if (rLayout.fTimes.empty()) {
     QFont big(QStringLiteral("Liberation Sans"));
     big.setPointSize(24);
     rPainter.setFont(big);
-    rPainter.setPen(cDropText);
+    rPainter.setPen(colours.fPrompt);
     const QFontMetrics metrics(big, this);
     const QString text = QStringLiteral("Drop Photos Here");
     const int tw = metrics.horizontalAdvance(text);
@@ -384,15 +413,41 @@ void TPhotoTimeline::paintEvent(QPaintEvent *) {
   }
   QPainter painter(this);
   painter.drawPixmap(0, 0, fLayer.Pixmap());
+  const tControlColoursR colours = ControlColours(palette());
   const tRangeShadeR shade = RangeShade(fMap, fStartTime, fStopTime, width(), height());
   for (const QRect &dark : shade.fDark)
     painter.fillRect(dark, QColor(0, 0, 0, 64));
   for (int x : shade.fLines)
-    painter.fillRect(x, 0, 1, height(), cRangeEdge);
+    painter.fillRect(x, 0, 1, height(), colours.fRangeEdge);
   if (fCurrentTime != -1 && fMap.TimeOffset() < fCurrentTime &&
       fCurrentTime < fMap.TimeOffset() + fMap.PixelToTime(width()))
     painter.fillRect(TimeToX(fCurrentTime), 0, std::max(1, fCurrentTimePen.width()), height(),
                      fCurrentTimePen.color());
+  // Last, over the shading, so that it shows wherever the view is.
+  if (hasFocus())
+    PaintFocusFrame(painter, rect(), colours.fFocus);
+}
+
+void TPhotoTimeline::changeEvent(QEvent *rEvent) {
+  if (rEvent->type() == QEvent::PaletteChange || rEvent->type() == QEvent::FontChange)
+    changed();
+  QWidget::changeEvent(rEvent);
+}
+
+bool TPhotoTimeline::event(QEvent *rEvent) {
+  // The Menu key (and on some desktops Shift+F10) arrives as a context-menu
+  // event for the focus widget at a point of no meaning: the menu opens at
+  // the selected photo instead.
+  if (rEvent->type() == QEvent::ContextMenu) {
+    auto *menu = static_cast<QContextMenuEvent *>(rEvent);
+    if (menu->reason() == QContextMenuEvent::Keyboard) {
+      fMenuKeyHandled = true;
+      menuFromKeys(menu->modifiers());
+      menu->accept();
+      return true;
+    }
+  }
+  return QWidget::event(rEvent);
 }
 
 void TPhotoTimeline::resizeEvent(QResizeEvent *rEvent) {
@@ -401,33 +456,51 @@ void TPhotoTimeline::resizeEvent(QResizeEvent *rEvent) {
 }
 
 void TPhotoTimeline::focusInEvent(QFocusEvent *rEvent) {
-  changed();
+  update();
   QWidget::focusInEvent(rEvent);
 }
 
 void TPhotoTimeline::focusOutEvent(QFocusEvent *rEvent) {
-  changed();
+  update();
   QWidget::focusOutEvent(rEvent);
 }
 
 // Keyboard and mouse --------------------------------------------------------
 
 void TPhotoTimeline::keyPressEvent(QKeyEvent *rEvent) {
+  const bool menuHandled = std::exchange(fMenuKeyHandled, false);
   const int index = fSelected == -1 ? -1 : fProject->FindIndex(fSelected);
+  const int count = fProject->Count();
+  const int last = count - 1;
   switch (rEvent->key()) {
+  // With nothing selected, Right and Home start at the first photo, Left and
+  // End at the last.
   case Qt::Key_Right:
-    if (index >= 0 && index + 1 < fProject->Count()) {
-      select(fProject->TimeAt(index + 1));
-      if (fMap.PixelToTime(double(fMap.PixelOffset()) + width()) < fSelected)
-        scrollTo(fSelected - RoundEven(fMap.PixelToTime(width()) / 2));
-    }
+    if (count > 0 && index < last)
+      selectByKey(index < 0 ? 0 : index + 1);
     return;
   case Qt::Key_Left:
-    if (index > 0) {
-      select(fProject->TimeAt(index - 1));
-      if (fSelected < fMap.PixelToTime(fMap.PixelOffset()))
-        scrollTo(fSelected);
+    if (count > 0 && index != 0)
+      selectByKey(index < 0 ? last : index - 1);
+    return;
+  case Qt::Key_Home:
+    if (count > 0 && index != 0)
+      selectByKey(0);
+    return;
+  case Qt::Key_End:
+    if (count > 0 && index != last)
+      selectByKey(last);
+    return;
+  case Qt::Key_Menu:
+    if (!menuHandled)
+      menuFromKeys(rEvent->modifiers());
+    return;
+  case Qt::Key_F10:
+    if (rEvent->modifiers() & Qt::ShiftModifier) {
+      menuFromKeys(rEvent->modifiers());
+      return;
     }
+    QWidget::keyPressEvent(rEvent);
     return;
   case Qt::Key_Delete:
     if (index >= 0)
@@ -448,15 +521,18 @@ void TPhotoTimeline::mousePressEvent(QMouseEvent *rEvent) {
   } else if (layout.HitTest(p.x(), p.y()) == eHitClose) {
     fHotPhoto = layout.PhotoTimeAt(p.x());
     fHotState = 2;
+    fDragArmed = fDragging = false;
   } else {
+    // Pressing the selected photo keeps it selected, so that it can be
+    // dragged at once; empty space clears the selection.
     const int under = layout.PhotoTimeAt(p.x());
-    fSelected = under == fSelected ? -1 : under;
-    emit OnSelected(this, fSelected);
-    if (fSelected != -1) {
-      fDragArmed = true;
-      fPressPoint = p;
-      fDragging = false;
+    if (under != fSelected) {
+      fSelected = under;
+      emit OnSelected(this, fSelected);
     }
+    fDragArmed = fSelected != -1;
+    fPressPoint = p;
+    fDragging = false;
   }
   changed();
 }
@@ -507,8 +583,10 @@ void TPhotoTimeline::endDrag() {
 void TPhotoTimeline::mouseReleaseEvent(QMouseEvent *rEvent) {
   const QPoint p = rEvent->position().toPoint();
   if (fHotPhoto == -1 || fHotState != 2) {
-    const int marker = fDragging ? NearestMarker(p.x()) : -1;
-    if (marker != -1 && marker != fSelected) {
+    // Only a drag that began here and lands on another marker moves the
+    // photo: a click, or a drag back to its own place, is no edit.
+    const int marker = fDragArmed && fDragging ? NearestMarker(p.x()) : -1;
+    if (marker != -1 && marker != fSelected && fProject->FindIndex(fSelected) >= 0) {
       emit OnEdit(this, QStringLiteral("Move Photo"));
       fProject->MoveEvent(fSelected, marker);
       // The moved photo stays selected at its new time.

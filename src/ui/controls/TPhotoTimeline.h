@@ -11,6 +11,7 @@
 #include <QPen>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class tProjectC;
 
@@ -83,7 +84,9 @@ signals:
   void OnEmptyQueue(TPhotoTimeline *rSender);
 
 protected:
+  bool event(QEvent *rEvent) override;
   void paintEvent(QPaintEvent *rEvent) override;
+  void changeEvent(QEvent *rEvent) override;
   void resizeEvent(QResizeEvent *rEvent) override;
   void focusInEvent(QFocusEvent *rEvent) override;
   void focusOutEvent(QFocusEvent *rEvent) override;
@@ -102,6 +105,13 @@ private:
   QImage thumbnail(int rIndex, QSize rSize);
   void scrollTo(int rTime);
   void select(int rTime);
+  // Selects the photo at rIndex from the keyboard and brings it into view.
+  void selectByKey(int rIndex);
+  // The centre of the selected photo's box where it is in view; nothing
+  // without a selected photo.
+  std::optional<QPoint> selectedCentre() const;
+  // The Menu key or Shift+F10: the pop-up menu at the selected photo.
+  void menuFromKeys(Qt::KeyboardModifiers rModifiers);
   void endDrag();
 
   // Its own project until SetProject lends it another.
@@ -125,6 +135,9 @@ private:
   bool fOverrideCursor = false;
   int fHotPhoto = -1;
   int fHotState = 0; // 0 up, 1 over, 2 down
+  // The platform sent the Menu key as a context-menu event already; its key
+  // press that follows opens nothing again.
+  bool fMenuKeyHandled = false;
 
   controls::tLayerCacheC fLayer;
   QHash<QString, QImage> fThumbnails;

@@ -1,7 +1,10 @@
 #include "TScaleRuler.h"
 
+#include "ControlColours.h"
+#include "PlayKeys.h"
 #include "ui/Accessible.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,10 +13,6 @@
 using namespace controls;
 
 namespace {
-const QColor cDisabledLine(85, 85, 85);
-const QColor cPromptText(0, 120, 192);
-const QColor cTopEdgeLight(236, 235, 231);
-const QColor cBottomEdgeDark(168, 165, 158);
 constexpr int cDragDistance = 10;
 constexpr int cEdgeZone = 10;
 constexpr int cEdgeScroll = 20;
@@ -22,16 +21,18 @@ constexpr int cEdgeScroll = 20;
 TScaleRuler::TScaleRuler(QWidget *rParent) : QWidget(rParent) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  QPalette colours = palette();
-  colours.setColor(QPalette::Window, QColor(245, 245, 242));
-  setPalette(colours);
+  // Reached with Tab, where the arrows move the play position; a click
+  // leaves the focus where it was (on the photos, most often).
+  setFocusPolicy(Qt::TabFocus);
   SetMarkerPictures(ControlArt("marker.png"), ControlArt("marker_sel.png"),
                     ControlArt("marker_alt.png"));
   SetGrips(ControlArt("grip_start.png"), ControlArt("grip_stop.png"),
            ControlArt("grip_current.png"));
   ui::SetAccessible(this, QStringLiteral("Time ruler"),
                     QStringLiteral("Click to set the play position; Shift-click sets the start, "
-                                   "Ctrl-click the stop; drag the grips to move them"));
+                                   "Ctrl-click the stop; drag the grips to move them. Left and "
+                                   "Right move the play position by a beat (Shift: ten), Home "
+                                   "and End to the first and last beat"));
 }
 
 void TScaleRuler::changed() {
@@ -97,6 +98,10 @@ void TScaleRuler::SetCurrentTimePen(const QPen &rPen) {
 void TScaleRuler::SetReadOnly(bool rReadOnly) {
   fReadOnly = rReadOnly;
   update();
+}
+
+QColor TScaleRuler::LineColor() const {
+  return fLineColor.isValid() ? fLineColor : ControlColours(palette()).fLine;
 }
 
 void TScaleRuler::SetLineColor(const QColor &rColor) {
@@ -196,46 +201,81 @@ tRulerLayoutC TScaleRuler::Layout() const {
   layout.fStopGrip = ArtSize(fStopGrip);
   layout.fCurrentGrip = ArtSize(fCurrentGrip);
   layout.fMarkerSize = ArtSize(fMarker);
+  const QFontMetrics metrics(labelFont(), this);
+  for (QChar digit = u'0'; digit <= u'9'; digit = QChar(digit.unicode() + 1))
+    layout.fDigitWidth = std::max(layout.fDigitWidth, metrics.horizontalAdvance(digit));
+  layout.fPointWidth = metrics.horizontalAdvance(u'.');
   return layout;
+}
+
+QFont TScaleRuler::labelFont() const {
+  QFont small = font();
+  small.setPointSize(6);
+  return small;
+}
+
+QRect TScaleRuler::labelRect(int rX, int rLength, int rWidth, int rHeight) const {
+  // Beside its tick rather than over it: a ruler as low as the window's
+  // has no room above the longest ticks, where the labels would vanish.
+  const int h = height();
+  const int top = fOrientation == eTop ? std::max(1, h - rLength - rHeight - 3)
+                                       : std::min(h - rHeight - 1, rLength + 3);
+  return QRect(rX + tRulerLayoutC::cLabelGap, top, rWidth + 1, rHeight);
+}
+
+std::vector<QRect> TScaleRuler::LabelRects() const {
+  std::vector<QRect> rects;
+  if (!fDrawTimeTicks)
+    return rects;
+  const QFontMetrics metrics(labelFont(), this);
+  for (const tTickR &tick : Layout().Ticks()) {
+    if (!tick.fLabel)
+      continue;
+    const QRect at = labelRect(tick.fX, tick.fLength,
+                               metrics.horizontalAdvance(TickLabel(tick.fTime)), metrics.height());
+    if (at.intersects(rect()))
+      rects.push_back(at);
+  }
+  return rects;
 }
 
 // Painting ------------------------------------------------------------------
 
-void TScaleRuler::drawTick(QPainter &rPainter, int rX, int rLength, const QColor &rColor) {
+void TScaleRuler::drawTick(QPainter &rPainter, int rX, int rLength, const QColor &rColor,
+                           const QColor &rShadow) {
   const int top = fOrientation == eTop ? height() - rLength : 0;
   rPainter.fillRect(rX, top, 1, rLength, rColor);
-  rPainter.fillRect(rX + 1, top, 1, rLength, Qt::white);
+  rPainter.fillRect(rX + 1, top, 1, rLength, rShadow);
 }
 
 void TScaleRuler::paintLayer(QPainter &rPainter) {
   const int w = width(), h = height();
-  const QColor line = isEnabled() ? fLineColor : cDisabledLine;
-  rPainter.fillRect(rect(), palette().color(QPalette::Window));
+  const tControlColoursR colours = ControlColours(palette());
+  const QColor line = isEnabled() ? LineColor() : colours.fDisabledLine;
+  rPainter.fillRect(rect(), colours.fRulerGround);
   if (fDrawMarkerTicks)
     for (int i = 0; i < fMarkers.Count(); ++i) {
       const int p = RoundEven(fMap.TimeToPixel(fMarkers.Keys(i)));
       if (fMap.PixelOffset() <= p && p < fMap.PixelOffset() + w)
-        drawTick(rPainter, p - fMap.PixelOffset(), h - 7, line);
+        drawTick(rPainter, p - fMap.PixelOffset(), h - 7, line, colours.fLineShadow);
     }
   if (!fDrawTimeTicks)
     return;
-  QFont small = font();
-  small.setPointSize(6);
+  const QFont small = labelFont();
   rPainter.setFont(small);
   const QFontMetrics metrics(small, this);
-  const QColor label = isEnabled() ? fLineColor : QColor(Qt::gray);
+  const QColor label = isEnabled() ? LineColor() : colours.fDisabledLabel;
   for (const tTickR &tick : Layout().Ticks()) {
-    drawTick(rPainter, tick.fX, tick.fLength, line);
+    drawTick(rPainter, tick.fX, tick.fLength, line, colours.fLineShadow);
     if (!tick.fLabel)
       continue;
     const QString text = TickLabel(tick.fTime);
-    const int left = tick.fX - metrics.horizontalAdvance(text) / 2;
-    const int top =
-        fOrientation == eTop ? h - tick.fLength - metrics.height() - 3 : tick.fLength + 3;
-    rPainter.setPen(Qt::white);
-    rPainter.drawText(left + 2, top + metrics.ascent(), text);
+    const QRect at =
+        labelRect(tick.fX, tick.fLength, metrics.horizontalAdvance(text), metrics.height());
+    rPainter.setPen(colours.fLineShadow);
+    rPainter.drawText(at.left() + 1, at.top() + metrics.ascent(), text);
     rPainter.setPen(label);
-    rPainter.drawText(left + 1, top + metrics.ascent(), text);
+    rPainter.drawText(at.left(), at.top() + metrics.ascent(), text);
   }
 }
 
@@ -269,17 +309,18 @@ void TScaleRuler::paintEvent(QPaintEvent *) {
     }
   if (fDragMarker != -1 && !fSelMarker.isNull())
     painter.drawImage(layout.MarkerRect(fDragMarker).topLeft(), fSelMarker);
+  const tControlColoursR colours = ControlColours(palette());
   if (fOrientation == eBottom) {
-    painter.fillRect(0, 0, w, 1, Qt::white);
+    painter.fillRect(0, 0, w, 1, colours.fLineShadow);
   } else {
-    painter.fillRect(0, 0, w, 1, cTopEdgeLight);
-    painter.fillRect(0, h - 1, w, 1, cBottomEdgeDark);
+    painter.fillRect(0, 0, w, 1, colours.fEdgeLight);
+    painter.fillRect(0, h - 1, w, 1, colours.fEdgeDark);
   }
   if (fMode == 1 || fMode == 2) {
     QFont prompt(QStringLiteral("Liberation Sans"));
     prompt.setPointSize(12);
     painter.setFont(prompt);
-    painter.setPen(cPromptText);
+    painter.setPen(colours.fPrompt);
     painter.drawText(rect(), Qt::AlignCenter,
                      fMode == 1 ? QStringLiteral("Click here to set start time")
                                 : QStringLiteral("Click here to set stop time"));
@@ -288,7 +329,7 @@ void TScaleRuler::paintEvent(QPaintEvent *) {
   for (const QRect &dark : shade.fDark)
     painter.fillRect(dark, QColor(0, 0, 0, 64));
   for (int x : shade.fLines)
-    painter.fillRect(x, 0, 1, h, QColor(85, 85, 85));
+    painter.fillRect(x, 0, 1, h, colours.fRangeEdge);
   const auto grip = [&](int rTime, const QImage &rPicture, const QRect &rAt) {
     if (rTime != -1 && !rPicture.isNull() && rAt.intersects(rect()))
       painter.drawImage(rAt.topLeft(), rPicture);
@@ -296,12 +337,46 @@ void TScaleRuler::paintEvent(QPaintEvent *) {
   grip(fStartTime, fStartGrip, layout.StartGripRect());
   grip(fStopTime, fStopGrip, layout.StopGripRect());
   grip(fCurrentTime, fCurrentGrip, layout.CurrentGripRect());
+  if (hasFocus())
+    PaintFocusFrame(painter, rect(), colours.fFocus);
 }
 
 void TScaleRuler::changeEvent(QEvent *rEvent) {
-  if (rEvent->type() == QEvent::EnabledChange || rEvent->type() == QEvent::FontChange)
+  if (rEvent->type() == QEvent::EnabledChange || rEvent->type() == QEvent::FontChange ||
+      rEvent->type() == QEvent::PaletteChange)
     changed();
   QWidget::changeEvent(rEvent);
+}
+
+void TScaleRuler::focusInEvent(QFocusEvent *rEvent) {
+  update();
+  QWidget::focusInEvent(rEvent);
+}
+
+void TScaleRuler::focusOutEvent(QFocusEvent *rEvent) {
+  update();
+  QWidget::focusOutEvent(rEvent);
+}
+
+// Keyboard ------------------------------------------------------------------
+
+void TScaleRuler::keyPressEvent(QKeyEvent *rEvent) {
+  const std::optional<int> time = PlayKeyTime(rEvent->key(), rEvent->modifiers(), &fMarkers,
+                                              fCurrentTime, fMap.TimeOffset(), -1);
+  const bool playKey = rEvent->key() == Qt::Key_Left || rEvent->key() == Qt::Key_Right ||
+                       rEvent->key() == Qt::Key_Home || rEvent->key() == Qt::Key_End;
+  if (!playKey) {
+    QWidget::keyPressEvent(rEvent);
+    return;
+  }
+  rEvent->accept();
+  if (!time)
+    return;
+  // As a click on the ruler: the window follows the signal.
+  fCurrentTime = *time;
+  update();
+  ScrollToCurrent();
+  emit OnSelectTime(this, eSelectTime, fCurrentTime);
 }
 
 // Mouse ---------------------------------------------------------------------
@@ -329,32 +404,17 @@ void TScaleRuler::mousePressEvent(QMouseEvent *rEvent) {
 
   if (rEvent->button() == Qt::RightButton) {
     fDragged = eNoDrag;
-    switch (hit.fObject) {
-    case eStartGrip:
-      fStartTime = -1;
-      emit OnSelectTime(this, eStartTime, -1);
-      break;
-    case eStopGrip:
-      fStopTime = -1;
-      emit OnSelectTime(this, eStopTime, -1);
-      break;
-    case eCurrentGrip:
-      fCurrentTime = -1;
-      emit OnSelectTime(this, eSelectTime, -1);
-      break;
-    case eMarker:
+    if (hit.fObject == eMarker) {
       fMarkers.Remove(hit.fMarker);
       if (fSelectedMarker == hit.fMarker)
         fSelectedMarker = -1;
       changed();
       emit OnChange(this);
-      break;
-    case eNoDrag:
-      if (fPopupMenu) {
-        fPopupPoint = p;
-        fPopupMenu->popup(mapToGlobal(p));
-      }
-      break;
+    } else if (fPopupMenu) {
+      // A right click on a grip opens the menu like anywhere else: clearing
+      // the start, stop or play position on it lost them without a word.
+      fPopupPoint = p;
+      fPopupMenu->popup(mapToGlobal(p));
     }
   } else if (keys & Qt::ShiftModifier) {
     fStartTime = t;

@@ -47,11 +47,12 @@ public:
   void SetCurrentTimePen(const QPen &rPen);
   bool ReadOnly() const { return fReadOnly; }
   void SetReadOnly(bool rReadOnly);
-  QColor LineColor() const { return fLineColor; }
+  // The colour of ticks and labels: the scheme's grey until one is set.
+  QColor LineColor() const;
   void SetLineColor(const QColor &rColor);
   controls::tRulerOrientationE Orientation() const { return fOrientation; }
   void SetOrientation(controls::tRulerOrientationE rOrientation);
-  // Opened by a right click that hits no grip (and, editing, no marker).
+  // Opened by a right click anywhere but, editing, on a marker.
   void SetPopupMenu(QMenu *rMenu) { fPopupMenu = rMenu; }
   // Where the pop-up menu was last opened, for SetStartAtX and the like.
   QPoint PopupPoint() const { return fPopupPoint; }
@@ -75,6 +76,8 @@ public:
   int NearestMarker(int rX) const;
   // The geometry as painted now.
   controls::tRulerLayoutC Layout() const;
+  // Where the time labels are drawn now, those at least partly in view.
+  std::vector<QRect> LabelRects() const;
 
 signals:
   // rTime -1: the time was cleared.
@@ -86,6 +89,9 @@ signals:
 protected:
   void paintEvent(QPaintEvent *rEvent) override;
   void changeEvent(QEvent *rEvent) override;
+  void focusInEvent(QFocusEvent *rEvent) override;
+  void focusOutEvent(QFocusEvent *rEvent) override;
+  void keyPressEvent(QKeyEvent *rEvent) override;
   void mousePressEvent(QMouseEvent *rEvent) override;
   void mouseMoveEvent(QMouseEvent *rEvent) override;
   void mouseReleaseEvent(QMouseEvent *rEvent) override;
@@ -94,20 +100,26 @@ protected:
 private:
   void changed();
   void paintLayer(QPainter &rPainter);
-  void drawTick(QPainter &rPainter, int rX, int rLength, const QColor &rColor);
+  void drawTick(QPainter &rPainter, int rX, int rLength, const QColor &rColor,
+                const QColor &rShadow);
+  QFont labelFont() const;
+  // Label rLabel of a tick rLength long at rX, rWidth wide and rHeight high.
+  QRect labelRect(int rX, int rLength, int rWidth, int rHeight) const;
   int pointTime(int rX) const; // a snapped tick, or the nearest marker when read-only
   void scrollBy(int rPixels);
 
   controls::tMarkerListC fMarkers;
   controls::tTimeMapC fMap;
   QImage fMarker, fSelMarker, fAltMarker, fStartGrip, fStopGrip, fCurrentGrip;
-  bool fDrawTimeTicks = false;
+  // Time labels help anyone find their way in the song: on unless a window
+  // turns them off.
+  bool fDrawTimeTicks = true;
   bool fDrawMarkerTicks = true;
   bool fDrawMarkers = false;
   bool fDrawCurrentTime = true;
   QPen fCurrentTimePen{QColor(255, 102, 0)};
   bool fReadOnly = true;
-  QColor fLineColor{128, 128, 128};
+  QColor fLineColor; // invalid: the scheme's
   controls::tRulerOrientationE fOrientation = controls::eTop;
   QPointer<QMenu> fPopupMenu;
   QPoint fPopupPoint;
