@@ -22,6 +22,7 @@
 void TMain::Refresh() {
   RefreshTitle();
   RefreshStates();
+  RefreshWelcome();
 }
 
 void TMain::RefreshTitle() {

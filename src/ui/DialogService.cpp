@@ -123,6 +123,21 @@ QString tDialogServiceC::OpenFile(QWidget *rParent, const QString &rCaption, con
                                       QFileDialog::DontUseNativeDialog);
 }
 
+QStringList tDialogServiceC::OpenFiles(QWidget *rParent, const QString &rCaption,
+                                       const QString &rFilter, const QString &rDirectory) {
+  if (Script()) {
+    tDialogRequestR request = Request(tDialogKindE::eOpenFiles, rCaption);
+    request.fFilter = rFilter;
+    request.fDirectory = rDirectory;
+    const tDialogAnswerR answer = Script()(request);
+    if (!answer.fPaths.isEmpty())
+      return answer.fPaths;
+    return answer.fPath.isEmpty() ? QStringList() : QStringList{answer.fPath};
+  }
+  return QFileDialog::getOpenFileNames(rParent, rCaption, rDirectory, QtFilter(rFilter), nullptr,
+                                       QFileDialog::DontUseNativeDialog);
+}
+
 QString tDialogServiceC::SaveFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
                                   const QString &rDefaultExt, const QString &rDirectory) {
   if (Script()) {

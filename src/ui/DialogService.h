@@ -6,13 +6,14 @@
 #include "media/MessageBox.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
 
 namespace ui {
 
-enum class tDialogKindE { eMessage, eQuestion, eOpenFile, eSaveFile };
+enum class tDialogKindE { eMessage, eQuestion, eOpenFile, eSaveFile, eOpenFiles };
 enum class tAnswerE { eOk, eYes, eNo, eCancel };
 
 struct tDialogRequestR {
@@ -29,7 +30,8 @@ struct tDialogRequestR {
 
 struct tDialogAnswerR {
   tAnswerE fAnswer = tAnswerE::eOk;
-  QString fPath; // file dialogs: empty when cancelled
+  QString fPath;      // file dialogs: empty when cancelled
+  QStringList fPaths; // the several-files dialog: its files (fPath alone when empty)
 };
 
 class tDialogServiceC {
@@ -52,6 +54,9 @@ public:
   // The chosen file, or an empty string when cancelled.
   static QString OpenFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
                           const QString &rDirectory);
+  // Several existing files, or none when cancelled.
+  static QStringList OpenFiles(QWidget *rParent, const QString &rCaption, const QString &rFilter,
+                               const QString &rDirectory);
   // Asks before overwriting. A name typed without an extension gets the one
   // of the chosen filter, or rDefaultExt under a filter of any file.
   static QString SaveFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
