@@ -219,13 +219,13 @@ TEST_F(MainPhotos, AltFAndF10OpenTheFileMenu) {
   TMain &main = Open();
   Activate();
   auto *file = Child<QMenu>("fFileMenu");
-  QTest::keyClick(&main, Qt::Key_F, Qt::AltModifier);
-  EXPECT_TRUE(testapp::WaitUntil([&] { return file->isVisible(); }, 2000));
-  file->hide();
-  testapp::ProcessFor(20);
-  QTest::keyClick(&main, Qt::Key_F10);
-  EXPECT_TRUE(testapp::WaitUntil([&] { return file->isVisible(); }, 2000));
-  file->hide();
+  for (const QKeyCombination key : {Qt::Key_F10 | Qt::NoModifier, Qt::Key_F | Qt::AltModifier}) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    QTest::keyClick(&main, key.key(), key.keyboardModifiers());
+    EXPECT_TRUE(testapp::WaitUntil([&] { return file->isVisible(); }, 2000));
+    file->hide();
+    Activate();
+  }
 
   // One mnemonic a letter among the menu bar's titles and the buttons.
   QStringList letters;
