@@ -39,6 +39,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -265,7 +266,10 @@ void TMain::buildTimelines(QWidget *rWork, QVBoxLayout *rLayout) {
 QWidget *TMain::buildZoomBar(QWidget *rParent) {
   auto *scrollBar = new QWidget(rParent);
   auto *scrollLayout = new QHBoxLayout(scrollBar);
-  scrollLayout->setContentsMargins(0, 0, 0, 0);
+  // The zoom-out button keeps a margin from the window's edge, where a
+  // frame or a screen's edge would cut it.
+  const int margin = scrollBar->style()->pixelMetric(QStyle::PM_LayoutRightMargin);
+  scrollLayout->setContentsMargins(0, 0, margin, 0);
   fScrollBar = new QScrollBar(Qt::Horizontal, scrollBar);
   fScrollBar->setObjectName("fScrollBar");
   ui::SetAccessible(fScrollBar, "Timeline Position", "Scroll the timeline");
@@ -282,10 +286,7 @@ QWidget *TMain::buildZoomBar(QWidget *rParent) {
   ui::SetAccessible(fZoomOutBtn, "Zoom out Timeline", "Zoom out Timeline");
   // A sign needs no more than a square; at a caption's width the two
   // buttons outweighed the slider between them.
-  for (QPushButton *button : {fZoomInBtn, fZoomOutBtn}) {
-    const int side = button->sizeHint().height();
-    button->setFixedSize(side, side);
-  }
+  sizeZoomButtons();
   scrollLayout->addWidget(fScrollBar, 1);
   scrollLayout->addWidget(fZoomInBtn);
   scrollLayout->addWidget(fTrackBar);
@@ -351,8 +352,18 @@ void TMain::buildTimers() {
           app::Guard(this, [this] { FailedPhotosTick(); }));
 }
 
+void TMain::sizeZoomButtons() {
+  for (QPushButton *button : {fZoomInBtn, fZoomOutBtn}) {
+    const int side = button->sizeHint().height();
+    button->setFixedSize(side, side);
+  }
+}
+
 void TMain::showEvent(QShowEvent *rEvent) {
   QMainWindow::showEvent(rEvent);
+  // Sized again with the style and font the window is shown with: a square
+  // made before could be too small for its sign.
+  sizeZoomButtons();
   centrePlayerPanel();
   fExplorerFrame->SetUpFolders();
   if (fShownOnce)

@@ -117,6 +117,7 @@ private:
   QWidget *buildToolBar(QWidget *rParent);
   void buildTimelines(QWidget *rWork, QVBoxLayout *rLayout);
   QWidget *buildZoomBar(QWidget *rParent);
+  void sizeZoomButtons();
   QWidget *buildPlayerBar(QWidget *rParent);
   void buildStatusBar();
   void buildTimers();

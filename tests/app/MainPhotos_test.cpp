@@ -329,6 +329,7 @@ TEST_F(MainPhotos, TheWorkAreaLeadsAndTheZoomButtonsStayWholeAtEverySize) {
       const QRect inWindow(button->mapTo(&main, QPoint()), button->size());
       EXPECT_TRUE(button->isVisible()) << name;
       EXPECT_TRUE(main.rect().contains(inWindow)) << name;
+      EXPECT_LT(inWindow.right(), main.width() - 1) << name << ": clear of the edge";
       EXPECT_TRUE(button->parentWidget()->rect().contains(button->geometry())) << name;
       EXPECT_GE(button->width(), button->sizeHint().height()) << name;
       EXPECT_GE(button->height(), button->sizeHint().height()) << name;
