@@ -16,8 +16,10 @@
 #include "ui/explorer/TExplorerFrame.h"
 #include "ui/kinds/TextPrompt.h"
 #include "ui/preview/TPreview.h"
+#include "ui/welcome/TWelcomePanel.h"
 
 #include "output/audio/AudioPlayer.h"
+#include "project/ProgramFolder.h"
 #include "project/Project.h"
 #include "project/history/RecoveryFile.h"
 #include "project/options/Options.h"
@@ -25,6 +27,8 @@
 #include "render/content/Overlays.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -33,7 +37,9 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -42,10 +48,15 @@ QPushButton *MakeButton(QWidget *rParent, const QString &rName, const QString &r
                         const QString &rHint) {
   auto *button = new QPushButton(rText, rParent);
   button->setObjectName(rName);
-  // A button without a caption is named by its hint.
-  ui::SetAccessible(button, rText.isEmpty() ? rHint : rText, rHint);
+  // A button without a caption is named by its hint; the mnemonic's mark
+  // is no part of the name.
+  ui::SetAccessible(button, rText.isEmpty() ? rHint : QString(rText).remove('&'), rHint);
   return button;
 }
+
+// The work area's share of the height at first (percent): the timelines
+// are where the work is.
+constexpr int cWorkShare = 58;
 
 QTimer *MakeTimer(QObject *rParent, const QString &rName, int rInterval, bool rActive) {
   auto *timer = new QTimer(rParent);
@@ -83,7 +94,22 @@ TMain::TMain(const QString &rCommandLineProject, QWidget *rParent) : QMainWindow
           [this](const QString &rFileName, int rFromTemplate) {
             app::Guard(this, [&] { ProjectChosen(rFileName, rFromTemplate != 0); })();
           });
+  connect(fExplorerFrame, &TExplorerFrame::OnAddPhotos, this,
+          [this](const QStringList &rPaths) { app::Guard(this, [&] { AddPhotos(rPaths); })(); });
   fExplorerFrame->ConnectService();
+  connect(fWelcomePanel, &TWelcomePanel::StartWithSong, this,
+          app::Guard(this, [this] { OpenMusicClick(); }));
+  connect(fWelcomePanel, &TWelcomePanel::OpenSample, this,
+          app::Guard(this, [this] { OpenSampleClick(); }));
+  connect(fWelcomePanel, &TWelcomePanel::StartWizard, this,
+          app::Guard(this, [this] { NewClick(true); }));
+  connect(fWelcomePanel, &TWelcomePanel::OpenRecent, this, [this](const QString &rPath) {
+    app::Guard(this, [&] { ProjectChosen(rPath, false); })();
+  });
+  // The new-project wizard is not part of the editor yet.
+  fWelcomePanel->SetWizardAvailable(
+      false, "The new-project wizard is not part of this version of the editor yet.");
+  fWelcomePanel->SetSampleAvailable(QFileInfo::exists(SampleProject()));
   fPhotoTimeline->SetMarkers(&fScaleRuler->Markers());
   fGraphicSound->SetMarkers(&fScaleRuler->Markers());
   buildDefaultMenus();
@@ -149,17 +175,32 @@ void TMain::buildLayout() {
   auto *workLayout = new QVBoxLayout(work);
   workLayout->setContentsMargins(0, 0, 0, 0);
   workLayout->setSpacing(0);
-  buildTimelines(work, workLayout);
+  // The timelines, or while no project is open the welcome panel in their
+  // place.
+  fWorkStack = new QStackedWidget(work);
+  fWorkStack->setObjectName("fWorkStack");
+  fTimelines = new QWidget(fWorkStack);
+  fTimelines->setObjectName("fTimelines");
+  auto *timelinesLayout = new QVBoxLayout(fTimelines);
+  timelinesLayout->setContentsMargins(0, 0, 0, 0);
+  timelinesLayout->setSpacing(0);
+  buildTimelines(fTimelines, timelinesLayout);
+  fWelcomePanel = new TWelcomePanel(fWorkStack);
+  fWorkStack->addWidget(fTimelines);
+  fWorkStack->addWidget(fWelcomePanel);
+  workLayout->addWidget(fWorkStack, 1);
   workLayout->addWidget(buildZoomBar(work));
   workLayout->addWidget(buildPlayerBar(work));
 
-  // The media explorer takes the lower half.
+  // The media explorer takes the lower part.
   fExplorerFrame = new TExplorerFrame(fMainSplitter);
   fExplorerFrame->setObjectName("fExplorerFrame");
   fMainSplitter->addWidget(work);
   fMainSplitter->addWidget(fExplorerFrame);
-  fMainSplitter->setStretchFactor(0, 36);
-  fMainSplitter->setStretchFactor(1, 64);
+  fMainSplitter->setStretchFactor(0, cWorkShare);
+  fMainSplitter->setStretchFactor(1, 100 - cWorkShare);
+  // Neither part is ever squeezed out of sight.
+  fMainSplitter->setChildrenCollapsible(false);
   setCentralWidget(central);
 
   fRolloverHint = new TRolloverHint(this);
@@ -176,14 +217,14 @@ QWidget *TMain::buildToolBar(QWidget *rParent) {
   auto *toolBar = new QWidget(rParent);
   toolBar->setObjectName("fToolBar");
   auto *toolLayout = new QHBoxLayout(toolBar);
-  fPreviewBtn = MakeButton(toolBar, "fPreviewBtn", "Preview", "Preview Project");
-  fSaveBtn = MakeButton(toolBar, "fSaveBtn", "Save", "Save Project");
-  fUploadBtn = MakeButton(toolBar, "fUploadBtn", "Share", "Share Video");
-  fSetStartBtn = MakeButton(toolBar, "fSetStartBtn", "Set Start", "Set the video's start");
+  fPreviewBtn = MakeButton(toolBar, "fPreviewBtn", "&Preview", "Preview Project");
+  fSaveBtn = MakeButton(toolBar, "fSaveBtn", "&Save", "Save Project");
+  fUploadBtn = MakeButton(toolBar, "fUploadBtn", "Sh&are", "Share Video");
+  fSetStartBtn = MakeButton(toolBar, "fSetStartBtn", "Set Sta&rt", "Set the video's start");
   fSetStartBtn->setCheckable(true);
-  fSetStopBtn = MakeButton(toolBar, "fSetStopBtn", "Set Stop", "Set the video's stop");
+  fSetStopBtn = MakeButton(toolBar, "fSetStopBtn", "Set St&op", "Set the video's stop");
   fSetStopBtn->setCheckable(true);
-  fEffectsBtn = MakeButton(toolBar, "fEffectsBtn", "Effects", "Set Effects");
+  fEffectsBtn = MakeButton(toolBar, "fEffectsBtn", "Effec&ts", "Set Effects");
   for (QPushButton *button : {fPreviewBtn, fSaveBtn, fUploadBtn, fSetStartBtn, fSetStopBtn})
     toolLayout->addWidget(button);
   toolLayout->addStretch(1);
@@ -225,7 +266,10 @@ void TMain::buildTimelines(QWidget *rWork, QVBoxLayout *rLayout) {
 QWidget *TMain::buildZoomBar(QWidget *rParent) {
   auto *scrollBar = new QWidget(rParent);
   auto *scrollLayout = new QHBoxLayout(scrollBar);
-  scrollLayout->setContentsMargins(0, 0, 0, 0);
+  // The zoom-out button keeps a margin from the window's edge, where a
+  // frame or a screen's edge would cut it.
+  const int margin = scrollBar->style()->pixelMetric(QStyle::PM_LayoutRightMargin);
+  scrollLayout->setContentsMargins(0, 0, margin, 0);
   fScrollBar = new QScrollBar(Qt::Horizontal, scrollBar);
   fScrollBar->setObjectName("fScrollBar");
   ui::SetAccessible(fScrollBar, "Timeline Position", "Scroll the timeline");
@@ -242,10 +286,7 @@ QWidget *TMain::buildZoomBar(QWidget *rParent) {
   ui::SetAccessible(fZoomOutBtn, "Zoom out Timeline", "Zoom out Timeline");
   // A sign needs no more than a square; at a caption's width the two
   // buttons outweighed the slider between them.
-  for (QPushButton *button : {fZoomInBtn, fZoomOutBtn}) {
-    const int side = button->sizeHint().height();
-    button->setFixedSize(side, side);
-  }
+  sizeZoomButtons();
   scrollLayout->addWidget(fScrollBar, 1);
   scrollLayout->addWidget(fZoomInBtn);
   scrollLayout->addWidget(fTrackBar);
@@ -271,8 +312,8 @@ QWidget *TMain::buildPlayerBar(QWidget *rParent) {
   fPositionLbl->setObjectName("fPositionLbl");
   ui::SetAccessible(fPositionLbl, "Position", "The play position and the music's length");
   fBeginBtn = MakeButton(fPlayerPanel, "fBeginBtn", "|<", "Jump to Start");
-  fPlayBtn = MakeButton(fPlayerPanel, "fPlayBtn", "Play", "Play Music");
-  fPauseBtn = MakeButton(fPlayerPanel, "fPauseBtn", "Pause", "Pause Music");
+  fPlayBtn = MakeButton(fPlayerPanel, "fPlayBtn", "P&lay", "Play Music");
+  fPauseBtn = MakeButton(fPlayerPanel, "fPauseBtn", "Pa&use", "Pause Music");
   fEndBtn = MakeButton(fPlayerPanel, "fEndBtn", ">|", "Jump to Stop");
   ui::SetAccessible(fBeginBtn, "Jump to Start", "Jump to Start");
   ui::SetAccessible(fEndBtn, "Jump to Stop", "Jump to Stop");
@@ -311,8 +352,18 @@ void TMain::buildTimers() {
           app::Guard(this, [this] { FailedPhotosTick(); }));
 }
 
+void TMain::sizeZoomButtons() {
+  for (QPushButton *button : {fZoomInBtn, fZoomOutBtn}) {
+    const int side = button->sizeHint().height();
+    button->setFixedSize(side, side);
+  }
+}
+
 void TMain::showEvent(QShowEvent *rEvent) {
   QMainWindow::showEvent(rEvent);
+  // Sized again with the style and font the window is shown with: a square
+  // made before could be too small for its sign.
+  sizeZoomButtons();
   centrePlayerPanel();
   fExplorerFrame->SetUpFolders();
   if (fShownOnce)
@@ -359,15 +410,34 @@ void TMain::closeEvent(QCloseEvent *rEvent) {
   rEvent->accept();
 }
 
+QString TMain::SampleProject() {
+  return QDir(BundledDataFolder()).filePath("sample/sample.cpf");
+}
+
+void TMain::OpenSampleClick() {
+  // Opened as a template: Save asks for a name of the person's own, and the
+  // bundled file stays as shipped.
+  ProjectChosen(SampleProject(), true);
+}
+
+void TMain::RefreshWelcome() {
+  const tProjectC &project = Project();
+  const bool none = project.fMusicFile.isEmpty() && project.Count() == 0;
+  if (none)
+    fWelcomePanel->SetRecentProjects(RecentProjects());
+  QWidget *page = none ? static_cast<QWidget *>(fWelcomePanel) : fTimelines;
+  if (fWorkStack->currentWidget() != page)
+    fWorkStack->setCurrentWidget(page);
+}
+
 void TMain::restoreWindowState() {
   const QByteArray geometry = QByteArray::fromBase64(ReadOptionString("WindowGeometry").toLatin1());
   if (!geometry.isEmpty())
     restoreGeometry(geometry);
   const QByteArray main = QByteArray::fromBase64(ReadOptionString("MainSplitter").toLatin1());
   if (main.isEmpty() || !fMainSplitter->restoreState(main)) {
-    // The work area starts at 36 % of the height.
     const int height = std::max(this->height(), 100);
-    fMainSplitter->setSizes({height * 36 / 100, height * 64 / 100});
+    fMainSplitter->setSizes({height * cWorkShare / 100, height * (100 - cWorkShare) / 100});
   }
   const QByteArray work = QByteArray::fromBase64(ReadOptionString("WorkSplitter").toLatin1());
   if (!work.isEmpty())

@@ -40,6 +40,9 @@ class TRolloverHint;
 class TPhotoTimeline;
 class TPreview;
 class TScaleRuler;
+class TWelcomePanel;
+class QShortcut;
+class QStackedWidget;
 class TTextPrompt;
 class TVideoReady;
 class tAudioPlayerC;
@@ -93,6 +96,8 @@ public:
   TProgress *Progress() const { return fProgress; }
   TFirstUseHelp *FirstUseHelp() const { return fFirstUseHelp; }
   TExplorerFrame *ExplorerFrame() const { return fExplorerFrame; }
+  // Photos: the welcome panel (shown while no project is open).
+  TWelcomePanel *WelcomePanel() const { return fWelcomePanel; }
   QString RolloverText() const;
 
   // Video dialogs: the box shown once a video is made (null before the
@@ -118,6 +123,7 @@ private:
   QWidget *buildToolBar(QWidget *rParent);
   void buildTimelines(QWidget *rWork, QVBoxLayout *rLayout);
   QWidget *buildZoomBar(QWidget *rParent);
+  void sizeZoomButtons();
   QWidget *buildPlayerBar(QWidget *rParent);
   void buildStatusBar();
   void buildTimers();
@@ -199,9 +205,20 @@ private:
   // TMainEditing.cpp
   bool PhotoDragEvent(QEvent *rEvent);
   int SnapDropTime(int rX) const;
-  void DropPhoto(int rTime, const QString &rPath);
+  // rPaths placed from rTime (inserted, the photos in the way moved) as
+  // one step named rStep; what does not fit and rSkipped (no pictures)
+  // are named in one message.
+  void AddPhotosAt(int rTime, const QStringList &rPaths, const QString &rStep,
+                   const QStringList &rSkipped = {});
+  // "Add Photos...", and the explorer's photos: at the play position.
+  void AddPhotosClick();
+  void AddPhotos(const QStringList &rPaths);
+  int PlayPosition() const;
+  // False, the person told why, while there is no music with beats.
+  bool CanPlacePhotos();
   void ApplyPendingDefaults();
-  void PhotoPopupShow();
+  // rPoint: in the timeline's coordinates, on the photo the menu is for.
+  void PhotoPopupShow(QPoint rPoint);
   void RotateClick();
   void DeleteClick();
   void DefaultEffectChosen(int rCode);
@@ -212,6 +229,17 @@ private:
   void AskPopup(int rKind);
   void PopupClosed(int rKind);
   void FirstUseTick();
+
+  // Photos: the keyboard, the welcome panel and the recent projects
+  // (TMainMenus.cpp).
+  void buildKeys();
+  void RefreshKeys(QWidget *rFocus);
+  void RefreshWelcome();
+  void RebuildRecentMenu();
+  QStringList RecentProjects() const;
+  void OpenSampleClick();
+  // The bundled sample project.
+  static QString SampleProject();
 
   // TMainPlayback.cpp
   void PlayClick();
@@ -295,4 +323,14 @@ private:
 
   // Video dialogs.
   TVideoReady *fVideoReady = nullptr;
+
+  // Photos: many photos, the keyboard, the welcome panel.
+  QAction *fAddPhotosItem = nullptr;
+  QMenu *fFileMenu = nullptr, *fOpenRecentMenu = nullptr;
+  // Space plays and stops unless a control that takes Space has the focus;
+  // Return presses the focused button.
+  QShortcut *fPlayShortcut = nullptr, *fPressShortcut = nullptr;
+  QStackedWidget *fWorkStack = nullptr;
+  QWidget *fTimelines = nullptr;
+  TWelcomePanel *fWelcomePanel = nullptr;
 };

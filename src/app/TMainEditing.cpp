@@ -2,9 +2,11 @@
 // pending defaults, the photo and default menus, the fades and the
 // first-use pop-ups.
 
+#include "ErrorHandler.h"
 #include "TMain.h"
 #include "document/Document.h"
 
+#include "ui/DialogService.h"
 #include "ui/controls/TGraphicSound.h"
 #include "ui/controls/TPhotoTimeline.h"
 #include "ui/controls/TScaleRuler.h"
@@ -13,8 +15,10 @@
 #include "ui/explorer/PhotoDrag.h"
 #include "ui/explorer/TExplorerFrame.h"
 #include "ui/kinds/KindMenus.h"
+#include "ui/preview/TimeText.h"
 
 #include "project/Project.h"
+#include "project/distribution/PhotoPlacement.h"
 #include "project/kinds/KindRegistry.h"
 #include "project/options/Options.h"
 
@@ -29,6 +33,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -39,19 +44,43 @@ bool IsPicture(const QString &rPath) {
          QFileInfo(rPath).isFile();
 }
 
-// The one photo a drag carries: the explorer's drag objects, or a single
-// picture file from a file manager.
-QString DroppedPhoto(const QMimeData *rData) {
+// The photos a drag carries: the explorer's drag objects, or the picture
+// files of a file manager's uri-list. rSkipped gets the files of the list
+// that are no pictures.
+QStringList DroppedPhotos(const QMimeData *rData, QStringList *rSkipped = nullptr) {
   if (!rData)
     return {};
   if (rData->hasFormat(QString::fromLatin1(kPhotoMimeType)))
-    return PhotoPathOf(rData);
-  if (rData->hasUrls() && rData->urls().size() == 1 && rData->urls().front().isLocalFile()) {
-    const QString path = rData->urls().front().toLocalFile();
-    if (IsPicture(path))
-      return path;
-  }
-  return {};
+    return PhotoPathsOf(rData);
+  QStringList photos;
+  if (rData->hasUrls())
+    for (const QUrl &url : rData->urls()) {
+      if (!url.isLocalFile())
+        continue;
+      const QString path = url.toLocalFile();
+      if (IsPicture(path))
+        photos << path;
+      else if (rSkipped)
+        *rSkipped << path;
+    }
+  return photos;
+}
+
+QString FileNames(const QStringList &rPaths) {
+  QStringList names;
+  for (const QString &path : rPaths)
+    names << "\"" + QFileInfo(path).fileName() + "\"";
+  return names.join(", ");
+}
+
+// The files left out because they are no pictures, in one sentence.
+QString NotPicturesText(const QStringList &rPaths) {
+  if (rPaths.size() == 1)
+    return QStringLiteral("%1 is not a picture the editor can read, so it was left out.")
+        .arg(FileNames(rPaths));
+  return QStringLiteral("These files are not pictures the editor can read, so they were left "
+                        "out: %1.")
+      .arg(FileNames(rPaths));
 }
 } // namespace
 
@@ -93,8 +122,9 @@ int TMain::SnapDropTime(int rX) const {
 
 bool TMain::PhotoDragEvent(QEvent *rEvent) {
   auto *drop = static_cast<QDropEvent *>(rEvent);
-  const QString path = DroppedPhoto(drop->mimeData());
-  if (path.isEmpty() || !fMusicLoaded) {
+  QStringList skipped;
+  const QStringList paths = DroppedPhotos(drop->mimeData(), &skipped);
+  if (paths.isEmpty() || !fMusicLoaded) {
     drop->ignore();
     return true;
   }
@@ -106,11 +136,11 @@ bool TMain::PhotoDragEvent(QEvent *rEvent) {
       return true;
     }
     drop->acceptProposedAction();
+    fDropIndicator = -1;
     try {
-      DropPhoto(time, path);
+      AddPhotosAt(time, paths, "Drop Photo", skipped);
     } catch (...) {
       // A drop handler must not throw into the drag's own event loop.
-      fDropIndicator = -1;
     }
     return true;
   }
@@ -127,20 +157,109 @@ bool TMain::PhotoDragEvent(QEvent *rEvent) {
   return true;
 }
 
-void TMain::DropPhoto(int rTime, const QString &rPath) {
-  fDocument->NameNextStep("Drop Photo");
-  fPhotoTimeline->AddPhoto(rTime, rPath);
-  fExplorerFrame->RememberImage(rPath);
-  if (const tEventC *event = Project().EventAtTime(rTime))
-    fDocument->AddPendingDefaults(event->Id());
-  fDropIndicator = -1;
-  if (Project().Count() == 1) {
-    fPhotoTimeline->SetStartTime(rTime);
-    fScaleRuler->SetStartTime(rTime);
-    fGraphicSound->SetStartTime(rTime);
+void TMain::AddPhotosAt(int rTime, const QStringList &rPaths, const QString &rStep,
+                        const QStringList &rSkipped) {
+  QStringList messages;
+  if (!rSkipped.isEmpty())
+    messages << NotPicturesText(rSkipped);
+  const tPlacementR placement =
+      PlacePhotos(Project(), fScaleRuler->Markers(), rTime, int(rPaths.size()));
+  const int fitted = placement.Fitted();
+  if (fitted < rPaths.size()) {
+    const QStringList left = rPaths.mid(fitted);
+    const QString where = TimeText(std::max(rTime, 0));
+    messages << (left.size() == 1
+                     ? QStringLiteral("There was no room on the timeline after %1 for %2, so it "
+                                      "was left out. Add it earlier, or delete photos after %1.")
+                           .arg(where, FileNames(left))
+                     : QStringLiteral("There was no room on the timeline after %1 for %2 of the "
+                                      "photos, so these were left out: %3. Add them earlier, or "
+                                      "delete photos after %1.")
+                           .arg(where)
+                           .arg(left.size())
+                           .arg(FileNames(left)));
   }
-  Refresh();
-  AskPopup(0);
+  if (fitted > 0) {
+    const bool first = Project().Count() == 0;
+    // The moves, the new photos and the start make one step.
+    fDocument->Apply(rStep, [&](tProjectC &rProject) {
+      for (const auto &[from, to] : placement.fMoves)
+        rProject.MoveEvent(from, to);
+      // The last first, so that the first new photo ends selected.
+      for (int i = fitted - 1; i >= 0; --i)
+        fPhotoTimeline->AddPhoto(placement.fTimes[size_t(i)], rPaths[i]);
+      if (first) {
+        const int start = placement.fTimes.front();
+        fPhotoTimeline->SetStartTime(start);
+        fScaleRuler->SetStartTime(start);
+        fGraphicSound->SetStartTime(start);
+      }
+    });
+    for (int i = 0; i < fitted; ++i) {
+      fExplorerFrame->RememberImage(rPaths[i]);
+      if (const tEventC *event = Project().EventAtTime(placement.fTimes[size_t(i)]))
+        fDocument->AddPendingDefaults(event->Id());
+    }
+    Refresh();
+  }
+  // One message for everything left out, once the drop is over: a box
+  // inside a drag's own event loop would hold the drag.
+  if (!messages.isEmpty())
+    QTimer::singleShot(0, this, [this, text = messages.join("\n\n")] {
+      ui::tDialogServiceC::Message(this, text);
+    });
+  if (fitted > 0)
+    AskPopup(ePhotoDropped);
+}
+
+int TMain::PlayPosition() const {
+  // The play position, else the video's start, else the music's.
+  const int current = fScaleRuler->CurrentTime();
+  if (current >= 0)
+    return current;
+  return std::max(fPhotoTimeline->StartTime(), 0);
+}
+
+bool TMain::CanPlacePhotos() {
+  if (!fMusicLoaded) {
+    ui::tDialogServiceC::Message(
+        this, "Photos are placed on the beats of the music: open your song first.");
+    return false;
+  }
+  if (fScaleRuler->Markers().Count() == 0) {
+    ui::tDialogServiceC::Message(this,
+                                 QStringLiteral("The music \"%1\" has no beats to place photos on.")
+                                     .arg(QFileInfo(Project().fMusicFile).fileName()));
+    return false;
+  }
+  return true;
+}
+
+void TMain::AddPhotosClick() {
+  if (!CanPlacePhotos())
+    return;
+  QStringList patterns;
+  for (const QByteArray &format : QImageReader::supportedImageFormats())
+    patterns << "*." + QString::fromLatin1(format);
+  const QString filter =
+      "Pictures (" + patterns.join(' ') + ")|" + patterns.join(';') + "|Any File (*.*)|*.*";
+  const QStringList paths =
+      ui::tDialogServiceC::OpenFiles(this, "Add Photos", filter, ui::tFolderKindE::ePhotos);
+  if (!paths.isEmpty())
+    AddPhotos(paths);
+}
+
+void TMain::AddPhotos(const QStringList &rPaths) {
+  if (!CanPlacePhotos())
+    return;
+  QStringList photos, skipped;
+  for (const QString &path : rPaths)
+    (IsPicture(path) ? photos : skipped) << path;
+  if (photos.isEmpty()) {
+    ui::tDialogServiceC::Message(this, NotPicturesText(skipped));
+    return;
+  }
+  AddPhotosAt(PlayPosition(), photos, "Add Photos", skipped);
 }
 
 void TMain::ApplyPendingDefaults() {
@@ -160,7 +279,7 @@ void TMain::ApplyPendingDefaults() {
   fPhotoTimeline->update();
 }
 
-void TMain::PhotoPopupShow() {
+void TMain::PhotoPopupShow(QPoint rPoint) {
   // The kind submenus are built anew for the photo under the pointer.
   const QList<QAction *> items = fPhotoPopup->actions();
   const qsizetype separator = items.indexOf(fPhotoPopupSeparator);
@@ -171,7 +290,10 @@ void TMain::PhotoPopupShow() {
     else if (items[i]->parent() == fPhotoPopup)
       items[i]->deleteLater();
   }
-  const int selected = fPhotoTimeline->Selected();
+  // The photo under the point (the right click's, or the selected photo's
+  // from the keyboard), else the selected one.
+  const int under = fPhotoTimeline->PhotoTimeAt(rPoint.x());
+  const int selected = under != -1 ? under : fPhotoTimeline->Selected();
   if (selected != -1) {
     if (tEventC *event = Project().EventAtTime(selected)) {
       ui::BuildPhotoKindMenus(tEventRefR::Of(event), fPhotoPopup, {fTextPrompt});
@@ -187,7 +309,7 @@ void TMain::PhotoPopupShow() {
         }
     }
   }
-  fPhotoPopup->popup(QCursor::pos());
+  fPhotoPopup->popup(fPhotoTimeline->mapToGlobal(rPoint));
 }
 
 void TMain::RotateClick() {

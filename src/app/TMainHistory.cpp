@@ -33,11 +33,11 @@ void TMain::connectDocument() {
 }
 
 void TMain::buildEditMenu() {
-  QMenu *edit = menuBar()->addMenu("Edit");
+  QMenu *edit = menuBar()->addMenu("&Edit");
   edit->setObjectName("fEditMenu");
-  fUndoItem = addItem(edit, "Undo", "fUndoItem", [this] { fDocument->Undo(); });
+  fUndoItem = addItem(edit, "&Undo", "fUndoItem", [this] { fDocument->Undo(); });
   fUndoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  fRedoItem = addItem(edit, "Redo", "fRedoItem", [this] { fDocument->Redo(); });
+  fRedoItem = addItem(edit, "&Redo", "fRedoItem", [this] { fDocument->Redo(); });
   fRedoItem->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
 }
@@ -47,9 +47,9 @@ void TMain::HistoryChanged() {
     return;
   const bool undo = fDocument->CanUndo(), redo = fDocument->CanRedo();
   fUndoItem->setEnabled(undo);
-  fUndoItem->setText(undo ? "Undo " + fDocument->UndoText() : "Undo");
+  fUndoItem->setText(undo ? "&Undo " + fDocument->UndoText() : "&Undo");
   fRedoItem->setEnabled(redo);
-  fRedoItem->setText(redo ? "Redo " + fDocument->RedoText() : "Redo");
+  fRedoItem->setText(redo ? "&Redo " + fDocument->RedoText() : "&Redo");
   Refresh();
 }
 

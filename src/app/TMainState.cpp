@@ -22,6 +22,7 @@
 void TMain::Refresh() {
   RefreshTitle();
   RefreshStates();
+  RefreshWelcome();
 }
 
 void TMain::RefreshTitle() {
@@ -34,8 +35,15 @@ void TMain::RefreshTitle() {
 }
 
 void TMain::RefreshStates() {
-  fPauseBtn->setVisible(fPlaying);
-  fPlayBtn->setVisible(!fPlaying);
+  // Play and Pause share a place: the focus goes across with it, so that
+  // Space on the focused button goes on playing and pausing.
+  QPushButton *shown = fPlaying ? fPauseBtn : fPlayBtn;
+  QPushButton *hidden = fPlaying ? fPlayBtn : fPauseBtn;
+  const bool focused = hidden->hasFocus();
+  shown->setVisible(true);
+  if (focused)
+    shown->setFocus();
+  hidden->setVisible(false);
   const bool ready = fMusicLoaded && fPhotosLoaded;
   for (QWidget *widget : std::initializer_list<QWidget *>{
            fScrollBar, fScaleRuler, fTrackBar, fPlayBtn, fPauseBtn, fBeginBtn, fEndBtn, fPreviewBtn,

@@ -13,7 +13,8 @@
 int main(int argc, char **argv) {
   app::tApplicationC application(argc, argv);
   QApplication::setApplicationName("Vantorel");
-  QApplication::setApplicationDisplayName("Vantorel");
+  // No display name: the window system would add it to a title that
+  // names the program already.
   QApplication::setOrganizationName("Vantorel");
   registerBuiltinKinds();
   registerBuiltinKindUi();

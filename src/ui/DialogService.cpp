@@ -191,7 +191,7 @@ QStringList tDialogServiceC::OpenFiles(QWidget *rParent, const QString &rCaption
   const QString directory = tLastFoldersC::StartFolder(rKind, rPreferred);
   QStringList paths;
   if (Script()) {
-    tDialogRequestR request = Request(tDialogKindE::eOpenFile, rCaption);
+    tDialogRequestR request = Request(tDialogKindE::eOpenFiles, rCaption);
     request.fFilter = rFilter;
     request.fDirectory = directory;
     request.fFolderKind = rKind;

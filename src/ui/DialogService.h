@@ -15,7 +15,7 @@ class QWidget;
 
 namespace ui {
 
-enum class tDialogKindE { eMessage, eQuestion, eOpenFile, eSaveFile };
+enum class tDialogKindE { eMessage, eQuestion, eOpenFile, eSaveFile, eOpenFiles };
 enum class tAnswerE { eOk, eYes, eNo, eCancel };
 
 struct tDialogRequestR {
@@ -35,7 +35,7 @@ struct tDialogRequestR {
 struct tDialogAnswerR {
   tAnswerE fAnswer = tAnswerE::eOk;
   QString fPath;      // file dialogs: empty when cancelled
-  QStringList fPaths; // open dialogs of several files; fPath alone counts as one
+  QStringList fPaths; // the several-files dialog: its files (fPath alone when empty)
 };
 
 class tDialogServiceC {

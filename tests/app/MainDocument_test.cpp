@@ -121,7 +121,7 @@ TEST_F(MainDocument, DraggingTheStartGripIsOneStep) {
   testapp::ProcessFor(50);
   ASSERT_GT(ruler->StartTime(), start) << "the grip moved";
   EXPECT_EQ(main.Document().History().Count(), steps + 1);
-  EXPECT_EQ(Item("fUndoItem")->text(), "Undo Set Start");
+  EXPECT_EQ(Item("fUndoItem")->text(), "&Undo Set Start");
   Item("fUndoItem")->trigger();
   EXPECT_EQ(main.Project().fStart, start);
 }
@@ -140,7 +140,7 @@ TEST_F(MainDocument, ThePhotoCloseButtonIsADeleteStep) {
   timeline->DeletePhoto(4000);
   testapp::ProcessFor(20);
   ASSERT_EQ(main.Project().Count(), count - 1);
-  EXPECT_EQ(Item("fUndoItem")->text(), "Undo Delete");
+  EXPECT_EQ(Item("fUndoItem")->text(), "&Undo Delete");
 }
 
 // Closing while a video is being made: Cancel keeps the window and the
@@ -216,7 +216,7 @@ TEST_F(MainDocument, UndoBringsTheChecksAndTheDropsDefaults) {
     const tEventC *event = main.Project().EventAtTime(time);
     return event && event->Effect() && event->Transition();
   }));
-  EXPECT_EQ(Item("fUndoItem")->text(), "Undo Drop Photo");
+  EXPECT_EQ(Item("fUndoItem")->text(), "&Undo Drop Photo");
   Item("fUndoItem")->trigger();
   EXPECT_EQ(main.Project().EventAtTime(time), nullptr);
   Item("fRedoItem")->trigger();

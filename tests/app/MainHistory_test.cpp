@@ -107,7 +107,7 @@ TEST_F(MainHistory, EachEditIsOneNamedStepUndoneAndRedoneExactly) {
     testapp::ProcessFor(50);
     const QByteArray after = Saved();
     ASSERT_NE(after, before);
-    EXPECT_EQ(undo->text(), QString("Undo ") + c.fName);
+    EXPECT_EQ(undo->text(), QString("&Undo ") + c.fName);
     EXPECT_TRUE(main.windowTitle().endsWith('*'));
 
     Key(Qt::Key_Z, Qt::ControlModifier);
@@ -116,7 +116,7 @@ TEST_F(MainHistory, EachEditIsOneNamedStepUndoneAndRedoneExactly) {
     EXPECT_EQ(main.ScaleRuler()->StartTime(), main.Project().fStart);
     EXPECT_EQ(main.ScaleRuler()->StopTime(), main.Project().fStop);
     EXPECT_EQ(main.PhotoTimeline()->StartTime(), main.Project().fStart);
-    EXPECT_EQ(redo->text(), QString("Redo ") + c.fName);
+    EXPECT_EQ(redo->text(), QString("&Redo ") + c.fName);
     EXPECT_EQ(main.windowTitle(), title) << "back at the saved state";
     EXPECT_FALSE(main.IsChanged());
 
@@ -169,7 +169,7 @@ TEST_F(MainHistory, AKindChosenInThePopUpIsAStep) {
   testapp::ProcessFor(50);
   ASSERT_NE(Saved(), before);
   EXPECT_EQ(main.Project().EventAtTime(8000)->Effect(), nullptr);
-  EXPECT_EQ(Item("fUndoItem")->text(), "Undo " + kinds->title());
+  EXPECT_EQ(Item("fUndoItem")->text(), "&Undo " + kinds->title());
   Item("fUndoItem")->trigger();
   EXPECT_EQ(Saved(), before);
   EXPECT_FALSE(main.IsChanged());

@@ -24,7 +24,9 @@ int NeededWidth(const QAbstractButton *rButton) {
   if (!qobject_cast<const QPushButton *>(rButton) && !qobject_cast<const QToolButton *>(rButton))
     return rButton->sizeHint().width();
   const QStyle *style = rButton->style();
-  int width = rButton->fontMetrics().horizontalAdvance(rButton->text()) +
+  // The mnemonic's mark is not drawn.
+  const QString caption = QString(rButton->text()).remove('&');
+  int width = rButton->fontMetrics().horizontalAdvance(caption) +
               2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, rButton);
   const auto *tool = qobject_cast<const QToolButton *>(rButton);
   if (tool && tool->menu() && tool->popupMode() == QToolButton::InstantPopup) {

@@ -14,6 +14,7 @@
 #include "project/Project.h"
 #include "project/options/Options.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -99,10 +100,12 @@ TEST_F(MainPlayback, PlayingPagesTheViewAndPauses) {
   EXPECT_EQ(main.ScaleRuler()->PixelOffset(), wave->PixelOffset());
   EXPECT_EQ(main.PhotoTimeline()->PixelOffset(), wave->PixelOffset());
   EXPECT_EQ(main.ScaleRuler()->CurrentTime(), wave->CurrentTime());
-  // Space is the window's shortcut: the loading box had the focus last.
+  // Space is the window's shortcut, or presses the focused button (Pause
+  // here, taking the focus from Play): the loading box had the focus last.
   main.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-  QTest::keyClick(&main, Qt::Key_Space);
+  QWidget *focus = QApplication::focusWidget();
+  QTest::keyClick(focus ? focus : &main, Qt::Key_Space);
   EXPECT_FALSE(main.IsPlaying());
   EXPECT_TRUE(play->isVisible());
   const int stoppedAt = wave->CurrentTime();

@@ -1,0 +1,147 @@
+"""A newcomer's first video, driven from outside through the accessibility
+interface and the X server's own mouse and keys: the editor starts with empty
+settings; the person opens their own song (no beat map: the editor finds the
+beats with its progress box), selects twelve photos of their Pictures folder
+and drags them onto the timeline in one go, drops one more on a position that
+already holds a photo (it is inserted, nothing is lost), then with the
+keyboard alone selects a photo, gives it an effect through the Menu key and
+presses Preview with Return; last, makes an MP4 and is told the video is
+ready. A screenshot of each step lands in the given folder."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import xml.etree.ElementTree as ET
+
+import pyatspi
+
+import atspi_driver as atspi
+
+program, shots = sys.argv[1], sys.argv[2]
+os.makedirs(shots, exist_ok=True)
+work = tempfile.mkdtemp(prefix="vantorel-newcomer-")
+home = os.path.join(work, "person")
+pictures = os.path.join(home, "Pictures")
+music = os.path.join(home, "Music")
+for d in (pictures, music, os.path.join(home, "Videos")):
+    os.makedirs(d)
+env = dict(os.environ, HOME=home, VANTOREL_HOME=os.path.join(work, "program"),
+           VANTOREL_SETTINGS=os.path.join(work, "settings.ini"), VANTOREL_AUDIO="null",
+           XDG_CONFIG_HOME=os.path.join(home, ".config"))
+os.makedirs(env["VANTOREL_HOME"])
+
+
+def ffmpeg(*args):
+    subprocess.run(["ffmpeg", "-v", "error", "-y", *args], check=True)
+
+
+def make_song(path, seconds=40):
+    """A song of several instruments at 120 beats a minute: a kick on each
+    beat, a snare-like noise on the off-beats, a bass line and a chord."""
+    kick = "0.8*sin(2*PI*55*t)*exp(-18*mod(t,0.5))"
+    snare = "0.3*(random(0)*2-1)*exp(-30*mod(t-0.25+1,0.5))*gte(mod(t,1),0.5)"
+    bass = "0.25*sin(2*PI*(55+27.5*gte(mod(t,4),2))*t)"
+    chord = "0.08*(sin(2*PI*220*t)+sin(2*PI*277.2*t)+sin(2*PI*329.6*t))"
+    ffmpeg("-f", "lavfi", "-i",
+           f"aevalsrc='{kick}+{snare}+{bass}+{chord}':s=44100:d={seconds}",
+           "-ac", "2", "-b:a", "160k", path)
+
+
+def make_photos(folder, count):
+    """Real-looking pictures: varied scenes of 1600x1200, different in each."""
+    sources = ["mandelbrot=s=1600x1200:start_scale={s}", "testsrc2=s=1600x1200:r=1",
+               "gradients=s=1600x1200:seed={i}", "cellauto=s=1600x1200:rule={r}",
+               "life=s=1600x1200:seed={i}:mold=10"]
+    for i in range(count):
+        src = sources[i % len(sources)].format(s=1 + i * 0.5, i=i + 1, r=18 + i)
+        ffmpeg("-f", "lavfi", "-i", src, "-frames:v", "1", "-q:v", "3",
+               os.path.join(folder, "holiday-%02d.jpg" % (i + 1)))
+
+
+def shot(name):
+    path = os.path.join(shots, name + ".png")
+    subprocess.run(["import", "-window", "root", "-trim", "+repage", path], check=True)
+
+
+def later(acc):
+    """Presses in the background: an item that opens a modal dialog answers
+    only once the dialog is closed."""
+    threading.Thread(target=atspi.press, args=(acc,), daemon=True).start()
+
+
+KEYS = {"Escape": 0xff1b, "Return": 0xff0d, "Home": 0xff50, "End": 0xff57, "Right": 0xff53,
+        "Left": 0xff51, "Down": 0xff54, "Up": 0xff52, "Menu": 0xff67, "Tab": 0xff09,
+        "Shift": 0xffe1, "space": 0x20}
+
+
+def key(name, shift=False):
+    if shift:
+        pyatspi.Registry.generateKeyboardEvent(KEYS["Shift"], None, pyatspi.KEY_SYM_PRESS)
+    pyatspi.Registry.generateKeyboardEvent(KEYS[name], None, pyatspi.KEY_SYM)
+    if shift:
+        pyatspi.Registry.generateKeyboardEvent(KEYS["Shift"], None, pyatspi.KEY_SYM_RELEASE)
+    time.sleep(0.15)
+
+
+def centre(acc):
+    e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return e.x + e.width // 2, e.y + e.height // 2
+
+
+def drag(start, end, steps=12):
+    """A real drag with the X server's mouse: press, a few moves, release."""
+    mouse = pyatspi.Registry.generateMouseEvent
+    mouse(start[0], start[1], "abs")
+    time.sleep(0.2)
+    mouse(start[0], start[1], "b1p")
+    time.sleep(0.2)
+    for i in range(1, steps + 1):
+        x = start[0] + (end[0] - start[0]) * i // steps
+        y = start[1] + (end[1] - start[1]) * i // steps
+        mouse(x, y, "abs")
+        time.sleep(0.08)
+    time.sleep(0.3)
+    mouse(end[0], end[1], "b1r")
+    time.sleep(0.5)
+
+
+def photos_in(project_path):
+    content = ET.parse(project_path).getroot()
+    return [e.findtext("File") for e in content.iter("Event")]
+
+
+make_song(os.path.join(music, "my song.mp3"))
+make_photos(pictures, 30)
+
+started = time.monotonic()
+proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=sys.stderr)
+try:
+    app = atspi.application("Vantorel", 30)
+    window = atspi.wait_for(lambda: atspi.find_all(app, "frame") and atspi.find_all(app, "frame")[0],
+                            30, "the main window")
+    print("first AT-SPI answer after %.2f s" % (time.monotonic() - started))
+    start_song = atspi.wait_for(lambda: atspi.find(window, "Start with my song...", "push button"),
+                                30, "the welcome panel")
+    shot("01-welcome")
+
+    # Their own song, without a beat map: the beats are found for them.
+    later(start_song)
+    files = atspi.wait_for(lambda: atspi.find(app, "Open Music File", "dialog"), 30,
+                           "the music file dialog")
+    name = atspi.wait_for(lambda: next((t for t in atspi.find_all(files, "text")
+                                        if t.getState().contains(pyatspi.STATE_EDITABLE)), None),
+                          10, "the file name box")
+    name.queryEditableText().setTextContents(os.path.join(music, "my song.mp3"))
+    atspi.press(atspi.find(files, "Open", "push button"))
+    atspi.wait_for(lambda: atspi.find(app, "Finding the beats...", "label")
+                   or atspi.find(app, "Finding the beats...", "dialog"), 60, "the beat progress")
+    shot("02-finding-beats")
+    preview = atspi.find(window, "Preview", "push button")
+    atspi.wait_for(lambda: preview.getState().contains(pyatspi.STATE_ENABLED), 120,
+                   "the song to load with its beats")
+    shot("03-song-loaded")
+    print("journey step: song loaded with its beats")
