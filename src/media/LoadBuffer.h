@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -23,8 +24,9 @@ public:
   // in ms, 0 when the file does not tell.
   virtual void SetDuration(int rMs) = 0;
   // Called on the creating thread once decoding has ended. rError is empty
-  // after a good load; otherwise it says why the sound is missing or
-  // incomplete (the frames decoded before it stay in the buffer).
+  // after a good load; otherwise a message to show as it stands, naming the
+  // file: why the sound is missing or where it ends short of the length the
+  // file declares (the frames decoded before it stay in the buffer).
   virtual void LoadCompleted(const QString &rError) = 0;
 };
 
@@ -52,6 +54,10 @@ signals:
 
 private:
   void run();
+  // What the view is told when decoding ended: empty after a good load,
+  // else a sentence that names the file and says how much of it sounds.
+  QString completionMessage(const QString &rError, bool rOpened, int64_t rDeclared,
+                            int rDurationMs) const;
 
   ISoundLoadView &fView;
   tSoundBufferC &fBuffer;
