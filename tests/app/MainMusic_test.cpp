@@ -241,17 +241,13 @@ TEST_F(MainMusic, BrokenAndTruncatedSongs) {
   fAnswers.push_back(Answer(tAnswerE::eNo));
   main.MusicSelected(truncated, -1);
   ASSERT_TRUE(WaitLoaded());
-  ASSERT_TRUE(testapp::WaitUntil(
-      [&] {
-        return std::any_of(Messages().begin(), Messages().end(),
-                           [](const QString &r) { return r.startsWith("The music in"); });
-      },
-      5000))
-      << Messages().join('|').toStdString();
   const QRegularExpression announced(
       R"(^The music in truncated\.mp3 ends after 0:00\.[1-3] of its 0:40; the rest is silent\.$)");
-  EXPECT_TRUE(std::any_of(Messages().begin(), Messages().end(), [&](const QString &r) {
-    return announced.match(r).hasMatch();
-  })) << Messages().join('|').toStdString();
+  const auto told = [&] {
+    const QStringList messages = Messages();
+    return std::any_of(messages.begin(), messages.end(),
+                       [&](const QString &r) { return announced.match(r).hasMatch(); });
+  };
+  EXPECT_TRUE(testapp::WaitUntil(told, 5000)) << Messages().join('|').toStdString();
   EXPECT_EQ(main.Project().fMusicFile, truncated);
 }
