@@ -75,8 +75,11 @@ void tLoadBufferC::run() {
   } catch (const std::exception &e) {
     error = QString::fromUtf8(e.what());
   }
-  if (!fStop.load())
+  if (!fStop.load()) {
+    const bool failed = !error.isEmpty();
     error = completionMessage(error, opened, declared, durationMs);
+    fEndedEarly.store(!failed && !error.isEmpty() && opened);
+  }
   fDecoder.reset(); // the decoder's memory goes before the completion
   fDone.store(true);
   if (fStop.load())

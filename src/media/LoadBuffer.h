@@ -46,6 +46,10 @@ public:
   // True once the loading thread has ended (the completion may still be on
   // its way to the creating thread).
   bool Done() const { return fDone.load(); }
+  // True once the load has ended with all the sound the file holds, which
+  // is less than it declares: the completion's message says where it ends,
+  // and nothing failed.
+  bool EndedEarly() const { return fEndedEarly.load(); }
 
 signals:
   // Emitted on the loading thread; delivered to the view on the creating
@@ -64,5 +68,6 @@ private:
   std::unique_ptr<tAudioDecoderC> fDecoder;
   std::atomic<bool> fStop{false};
   std::atomic<bool> fDone{false};
+  std::atomic<bool> fEndedEarly{false};
   std::thread fThread;
 };
