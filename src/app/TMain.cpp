@@ -86,7 +86,6 @@ TMain::TMain(const QString &rCommandLineProject, QWidget *rParent) : QMainWindow
   const QString pending =
       rCommandLineProject.isEmpty() ? ReadOptionString("LastProject") : rCommandLineProject;
   const bool admin = ReadOptionString("Mode") == "ADMIN";
-  fOpenMusicItem->setVisible(admin);
   fSaveRelativeItem->setVisible(admin);
   fMakeUploadItem->setVisible(admin);
 
@@ -130,6 +129,7 @@ TMain::TMain(const QString &rCommandLineProject, QWidget *rParent) : QMainWindow
   fTextPrompt = new TTextPrompt(this);
   fTextPrompt->setObjectName("TTextPrompt");
 
+  InstallMusicDrops();
   restoreWindowState();
   Refresh();
 }

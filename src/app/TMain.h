@@ -50,8 +50,9 @@ class tContentC;
 class tProjectC;
 class tVideoJobC;
 namespace app {
+class tBeatMapJobC;
 class tDocumentC;
-}
+} // namespace app
 
 class TMain : public QMainWindow {
   Q_OBJECT
@@ -86,6 +87,7 @@ public:
   bool IsPlaying() const { return fPlaying; }
   bool IsLoadingBoxOpen() const { return fLoadingBoxOpen; }
   bool IsEncoding() const { return fVideoJob != nullptr; }
+  bool IsFindingBeats() const { return fBeatJob != nullptr; }
   int PopupKind() const;
   bool IsPopupPending() const;
   TPhotoTimeline *PhotoTimeline() const { return fPhotoTimeline; }
@@ -333,4 +335,16 @@ private:
   QStackedWidget *fWorkStack = nullptr;
   QWidget *fTimelines = nullptr;
   TWelcomePanel *fWelcomePanel = nullptr;
+
+  // Music slice (TMainProject.cpp): own songs, their beats, music drops.
+  // The song checked and its beats found when it has none; false when it
+  // cannot be opened (the person was told, the project is as it was).
+  bool PrepareMusic(const QString &rPath);
+  // The beat detection under the progress box; returns once it has ended.
+  void FindBeats(const QString &rPath);
+  // Music files dropped on the waveform or the timeline, and photos dropped
+  // where there are no beats; installed once the views exist.
+  void InstallMusicDrops();
+  bool MusicDropEvent(QObject *rWatched, QEvent *rEvent);
+  app::tBeatMapJobC *fBeatJob = nullptr;
 };

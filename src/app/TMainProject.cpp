@@ -1,8 +1,11 @@
 // The main window's project and music commands: new, open, save, choosing
 // music, and the completion of loading.
 
+#include "ErrorHandler.h"
 #include "TMain.h"
+#include "document/BeatMapJob.h"
 #include "document/Document.h"
+#include "document/FileMessages.h"
 
 #include "ui/DialogService.h"
 #include "ui/controls/TGraphicSound.h"
@@ -10,8 +13,11 @@
 #include "ui/controls/TScaleRuler.h"
 #include "ui/dialogs/TFirstUseHelp.h"
 #include "ui/dialogs/TLoading.h"
+#include "ui/dialogs/TProgress.h"
+#include "ui/explorer/PhotoDrag.h"
 #include "ui/explorer/TExplorerFrame.h"
 
+#include "media/AudioDecoder.h"
 #include "media/BeatMap.h"
 #include "media/TrackFiles.h"
 #include "output/audio/AudioPlayer.h"
@@ -21,16 +27,65 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDropEvent>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 #include <utility>
 
 namespace {
-const QString cProjectFilter = "Corvesta Project File (*.cpf)|*.cpf|Any File (*.*)|*.*";
-const QString cMusicFilter = "Music Files (*.mp3, *.wma, *.wav)|*.mp3;*.wma;*.wav";
+const QString cProjectFilter = "Vantorel Project File (*.cpf)|*.cpf|Any File (*.*)|*.*";
+// The kinds of music file the decoder opens that people have.
+const QStringList cMusicSuffixes = {"mp3", "wav", "ogg", "oga", "opus", "flac",
+                                    "m4a", "aac", "wma", "aif", "aiff"};
+const QString cMusicFilter = "Music Files (*.mp3, *.wav, *.ogg, *.flac, *.m4a, *.wma)|*." +
+                             cMusicSuffixes.join(";*.") + "|Any File (*.*)|*.*";
+
+bool IsMusicFile(const QString &rPath) {
+  const QFileInfo file(rPath);
+  return cMusicSuffixes.contains(file.suffix().toLower()) && file.isFile();
+}
+
+// The one music file a drag from a file manager carries; empty for
+// anything else.
+QString DroppedMusic(const QMimeData *rData) {
+  if (!rData || !rData->hasUrls() || rData->urls().size() != 1 ||
+      !rData->urls().front().isLocalFile())
+    return {};
+  const QString path = rData->urls().front().toLocalFile();
+  return IsMusicFile(path) ? path : QString();
+}
+
+// Photos in a drag: the explorer's, or picture files from a file manager.
+bool CarriesPhotos(const QMimeData *rData) {
+  if (!rData)
+    return false;
+  if (!PhotoPathsOf(rData).isEmpty())
+    return true;
+  const QList<QUrl> urls = rData->urls();
+  return std::any_of(urls.begin(), urls.end(), [](const QUrl &rUrl) {
+    return rUrl.isLocalFile() && QImageReader::supportedImageFormats().contains(
+                                     QFileInfo(rUrl.toLocalFile()).suffix().toLower().toLatin1());
+  });
+}
+
+// Hands the events of the views it watches to the window's handler.
+class tEventHookC final : public QObject {
+public:
+  tEventHookC(std::function<bool(QObject *, QEvent *)> rHandler, QObject *rParent)
+      : QObject(rParent), fHandler(std::move(rHandler)) {}
+  bool eventFilter(QObject *rWatched, QEvent *rEvent) override {
+    return fHandler(rWatched, rEvent);
+  }
+
+private:
+  std::function<bool(QObject *, QEvent *)> fHandler;
+};
 } // namespace
 
 QString TMain::ProjectDirectory() const {
@@ -104,7 +159,7 @@ bool TMain::LoadMusic() {
     }
     if (!QFileInfo::exists(project.fMusicFile)) {
       const QString music = project.fMusicFile;
-      ui::tDialogServiceC::Message(this, QString("Cannot find music file \"%1\".").arg(music));
+      ui::tDialogServiceC::Message(this, app::CouldNotOpen(music, app::ReadProblem(music)));
       NewProject();
       return false;
     }
@@ -143,15 +198,110 @@ bool TMain::StartLoading() {
 void TMain::MusicSelected(const QString &rPath, int rID) {
   if (!AskToSave())
     return;
+  if (!PrepareMusic(rPath))
+    return;
   NewProject();
   StartMusic(rPath, rID);
 }
 
 void TMain::ChangeMusic(const QString &rPath, int rID) {
-  if (rID == Project().fMusicID)
+  // Own files all carry the id -1: they differ by their path.
+  if (rID == Project().fMusicID && (rID != -1 || rPath == Project().fMusicFile))
+    return;
+  if (!PrepareMusic(rPath))
     return;
   ResetMusicViews();
   StartMusic(rPath, rID);
+}
+
+bool TMain::PrepareMusic(const QString &rPath) {
+  if (fBeatJob)
+    return false;
+  // The song is checked before anything of the current project goes.
+  const QString problem =
+      QFileInfo(rPath).isFile() ? MusicOpenProblem(rPath) : app::ReadProblem(rPath);
+  if (!problem.isEmpty()) {
+    ui::tDialogServiceC::Message(this, app::CouldNotOpen(rPath, problem));
+    return false;
+  }
+  if (app::tBeatMapJobC::NeedsDetection(rPath)) {
+    FindBeats(rPath);
+    // The window may have been closed while the beats were searched for.
+    if (!isVisible())
+      return false;
+  }
+  return true;
+}
+
+void TMain::FindBeats(const QString &rPath) {
+  app::tBeatMapJobC job(rPath);
+  fBeatJob = &job;
+  QEventLoop loop;
+  QString error;
+  bool cancelled = false, finished = false;
+  connect(&job, &app::tBeatMapJobC::Progress, fProgress,
+          [this](int rPercent) { fProgress->SetPosition(rPercent); });
+  connect(&job, &app::tBeatMapJobC::Finished, &loop,
+          [&](const QString &, const QString &rError, bool rCancelled) {
+            error = rError;
+            cancelled = rCancelled;
+            finished = true;
+            loop.quit();
+          });
+  connect(fProgress, &TProgress::CancelRequested, &job, &app::tBeatMapJobC::Cancel);
+  fProgress->show();
+  fProgress->SetStep("Finding the beats...");
+  // As while a video is made: the window waits, the box keeps its Cancel.
+  setEnabled(false);
+  job.Start();
+  if (!finished)
+    loop.exec();
+  setEnabled(true);
+  fProgress->hide();
+  fBeatJob = nullptr;
+  // The song opens without markers; the message follows once it has loaded.
+  if (cancelled || !error.isEmpty())
+    Notify(app::BeatsNotFound(rPath, error));
+}
+
+void TMain::InstallMusicDrops() {
+  fGraphicSound->setAcceptDrops(true);
+  auto *hook = new tEventHookC(
+      [this](QObject *rWatched, QEvent *rEvent) { return MusicDropEvent(rWatched, rEvent); }, this);
+  // After the window's own filter on the timeline, so that it sees the
+  // drops first.
+  fGraphicSound->installEventFilter(hook);
+  fPhotoTimeline->installEventFilter(hook);
+}
+
+bool TMain::MusicDropEvent(QObject *rWatched, QEvent *rEvent) {
+  const QEvent::Type type = rEvent->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+    return false;
+  auto *drop = static_cast<QDropEvent *>(rEvent);
+  if (const QString music = DroppedMusic(drop->mimeData()); !music.isEmpty()) {
+    if (fBeatJob || fVideoJob || fLoadingBoxOpen) {
+      drop->ignore();
+      return true;
+    }
+    drop->acceptProposedAction();
+    // Opened once the drag is over: the save question and the progress box
+    // do not belong inside the drag's own event loop.
+    if (type == QEvent::Drop)
+      QTimer::singleShot(0, this, app::Guard(this, [this, music] { MusicSelected(music, -1); }));
+    return true;
+  }
+  if (type == QEvent::Drop && rWatched == fPhotoTimeline && fMusicLoaded &&
+      CarriesPhotos(drop->mimeData()) &&
+      fPhotoTimeline->NearestMarker(int(drop->position().x())) == -1) {
+    // Nowhere to put a photo: say why instead of refusing in silence.
+    drop->ignore();
+    QTimer::singleShot(0, this, [this, music = Project().fMusicFile] {
+      ui::tDialogServiceC::Message(this, app::NoBeatsForPhotos(music));
+    });
+    return true;
+  }
+  return false;
 }
 
 void TMain::StartMusic(const QString &rPath, int rID) {
@@ -160,10 +310,12 @@ void TMain::StartMusic(const QString &rPath, int rID) {
 }
 
 bool TMain::OpenProject(const QString &rPath, bool rRemember, bool rFromTemplate) {
-  ResetViews();
-  const app::tOpenResultR result = fDocument->Open(rPath, rFromTemplate);
+  // Once the person opens a file, start-up opens nothing over it.
+  fLoadTimer->stop();
+  // The file is checked before the views let go of the current project: a
+  // file that does not open leaves it as it was.
+  const app::tOpenResultR result = fDocument->Open(rPath, rFromTemplate, [this] { ResetViews(); });
   if (!result.Opened()) {
-    RefreshChecks();
     ui::tDialogServiceC::Message(this, result.fMessage);
     return false;
   }
@@ -252,15 +404,21 @@ void TMain::MusicLoaded() {
 void TMain::LyricsLoadError(const QString &rError) {
   // Lyrics are optional: the music goes on loading without them.
   fGraphicSound->SetShowLyrics(false);
-  Notify(QString("The lyrics file \"%1\" could not be read, so the music is shown without "
-                 "lyrics. %2")
-             .arg(QDir::toNativeSeparators(Project().fLyricsFile), rError));
+  const QString lyrics = Project().fLyricsFile;
+  QString reason;
+  if (rError.contains(QLatin1String("'karaoke' node")))
+    reason = QStringLiteral("it is not a lyrics file");
+  else if (rError.startsWith(QLatin1String("cannot open file")))
+    reason = app::ReadProblem(lyrics);
+  else
+    reason = app::DamagedReason(rError);
+  Notify(QString("Could not read the lyrics file %1: %2; the music is shown without lyrics.")
+             .arg(app::ShownName(lyrics), reason));
 }
 
 void TMain::MusicDecodeError(const QString &rError) {
-  Notify(QString("The music file \"%1\" could not be read to its end; what follows the point "
-                 "where reading stopped is silent. %2")
-             .arg(QDir::toNativeSeparators(Project().fMusicFile), rError));
+  // The loader's message names the file and says how much of it sounds.
+  Notify(rError);
 }
 
 void TMain::RecoveryFailed(const QString &rError) {

@@ -62,7 +62,7 @@ int RunBeatmapDetect(const QStringList &rArgs) {
   // FFmpeg's own lines would break the one-line errors.
   ShowDecoderMessages(false);
   try {
-    const tDetectedMapR map = DetectAndSaveBeatMap(music, output, density);
+    const tDetectedMapR map = DetectAndSaveBeatMapWithProgress(music, output, density);
     PrintJsonLine(QJsonObject{{"file", map.fFile},
                               {"bpm", std::round(map.fBpm * 10.0) / 10.0},
                               {"beats", map.fBeats},

@@ -168,7 +168,8 @@ int RunMake(const QStringList &rArgs) {
       // Detection decodes the whole track and measures it on the way. The
       // map goes under a key of the song's content, where the lookup finds
       // it again for this song and for no other of the same name.
-      const tDetectedMapR map = DetectAndSaveBeatMap(music, QString(), tPhotoDensityR{});
+      const tDetectedMapR map =
+          DetectAndSaveBeatMapWithProgress(music, QString(), tPhotoDensityR{});
       length = map.fDurationMs;
       trackFiles.fMapFile = QDir::toNativeSeparators(map.fFile);
     } else {

@@ -102,7 +102,11 @@ tLoadedProjectC::tLoadedProjectC(const QString &rPath, const QString &rCommand, 
   }
   if (rStrict && !fDropped.isEmpty())
     Fail(QString("%1 of the project's photos could not be loaded (--strict)").arg(fDropped.size()));
-  if (!view.fError.isEmpty())
+  // Music that ends before its declared length is rendered as far as it
+  // goes (the range is clamped below); anything else is an error.
+  if (!view.fError.isEmpty() && loader.EndedEarly())
+    PrintWarning(fCommand, view.fError);
+  else if (!view.fError.isEmpty())
     Fail(QString("%1: %2").arg(music, view.fError));
   if (fSoundBuffer->FrameCount() <= 0 || fSoundBuffer->SampleRate() <= 0)
     Fail(QString("%1: no sound could be decoded").arg(music));

@@ -1,11 +1,14 @@
 #include "AudioDecoder.h"
 
+#include "base/ErrorText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 extern "C" {
@@ -59,10 +62,11 @@ struct tLayoutR {
   ~tLayoutR() { av_channel_layout_uninit(&f); }
 };
 
-std::string errorText(int rCode) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(rCode, text, sizeof text);
-  return text;
+// "cannot open "NAME": REASON", with the reason kept apart for messages that
+// name the file in their own way.
+tMusicFileErrorC fileError(const std::string &rShown, const char *rWhat, const QString &rReason) {
+  return tMusicFileErrorC(std::string(rWhat) + " \"" + rShown + "\": " + rReason.toStdString(),
+                          rReason);
 }
 
 // Unspecified orders get the default layout of their channel count, so that
@@ -116,11 +120,17 @@ struct tAudioDecoderC::tImplR {
   void startStep() { fDeadline = tClockR::now() + fStallLimit; }
   // The message for a failed step: the stall limit when the interrupt ended
   // it, else FFmpeg's own reason.
-  std::runtime_error failure(const char *rWhat, int rCode) const {
-    const std::string reason =
-        rCode == AVERROR_EXIT ? "no progress for " + std::to_string(fStallLimit.count()) + " ms"
-                              : errorText(rCode);
-    return std::runtime_error(std::string(rWhat) + " \"" + fShown + "\": " + reason);
+  tMusicFileErrorC failure(const char *rWhat, int rCode) const {
+    QString reason;
+    if (rCode == AVERROR_EXIT)
+      reason = QStringLiteral("no progress for %1 ms").arg(fStallLimit.count());
+    else if ((rCode == AVERROR_INVALIDDATA || rCode == AVERROR(EINVAL)) &&
+             std::string_view(rWhat) == "cannot open")
+      // The format could not be told from the bytes.
+      reason = QStringLiteral("it is not a music file, or it is damaged");
+    else
+      reason = MediaErrorText(rCode, tFileActionE::eRead);
+    return fileError(fShown, rWhat, reason);
   }
 
   int bytesPerFrame() const {
@@ -214,7 +224,9 @@ tAudioDecoderC::tAudioDecoderC(const QString &rPath, std::chrono::milliseconds r
   // A FIFO or a device would block in open() or never end.
   const QFileInfo info(rPath);
   if (info.exists() && !info.isFile())
-    throw std::runtime_error("cannot open \"" + d.fShown + "\": not a regular file");
+    throw fileError(d.fShown, "cannot open", "not a regular file");
+  if (info.isFile() && info.size() == 0)
+    throw fileError(d.fShown, "cannot open", "the file is empty");
 
   // "file:" keeps a name with a colon from being read as a protocol; the
   // whitelists keep FFmpeg from reaching anything but this file.
@@ -232,8 +244,9 @@ tAudioDecoderC::tAudioDecoderC(const QString &rPath, std::chrono::milliseconds r
   if (code < 0)
     throw d.failure("cannot open", code);
   if (av_match_list(input->name, cMusicFormats, ',') <= 0)
-    throw std::runtime_error("cannot open \"" + d.fShown + "\": not a music file (" +
-                             (input->long_name ? input->long_name : input->name) + ")");
+    throw fileError(d.fShown, "cannot open",
+                    QStringLiteral("not a music file (%1)")
+                        .arg(QString::fromUtf8(input->long_name ? input->long_name : input->name)));
 
   AVFormatContext *format = avformat_alloc_context();
   if (!format)
@@ -258,17 +271,20 @@ tAudioDecoderC::tAudioDecoderC(const QString &rPath, std::chrono::milliseconds r
   const AVCodec *codec = nullptr;
   d.fStream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
   if (d.fStream < 0 || !codec)
-    throw std::runtime_error("\"" + d.fShown + "\" holds no sound that can be decoded");
+    throw tMusicFileErrorC("\"" + d.fShown + "\" holds no sound that can be decoded",
+                           QStringLiteral("it holds no sound"));
   for (unsigned i = 0; i < format->nb_streams; ++i)
     if (int(i) != d.fStream)
       format->streams[i]->discard = AVDISCARD_ALL;
   AVStream *stream = format->streams[d.fStream];
   d.fCodec.reset(avcodec_alloc_context3(codec));
   if (!d.fCodec || avcodec_parameters_to_context(d.fCodec.get(), stream->codecpar) < 0)
-    throw std::runtime_error("cannot decode the sound of \"" + d.fShown + "\"");
+    throw tMusicFileErrorC("cannot decode the sound of \"" + d.fShown + "\"",
+                           QStringLiteral("its sound cannot be decoded here"));
   d.fCodec->pkt_timebase = stream->time_base;
   if (avcodec_open2(d.fCodec.get(), codec, nullptr) < 0)
-    throw std::runtime_error("cannot decode the sound of \"" + d.fShown + "\"");
+    throw tMusicFileErrorC("cannot decode the sound of \"" + d.fShown + "\"",
+                           QStringLiteral("its sound cannot be decoded here"));
 }
 
 tAudioDecoderC::~tAudioDecoderC() = default;
@@ -332,4 +348,15 @@ bool tAudioDecoderC::Next(tPcmBlockR &rBlock) {
   rBlock.fChannels = d.fOutLayout.f.nb_channels;
   rBlock.fBitsPerSample = 8 * av_get_bytes_per_sample(d.fOutFormat);
   return true;
+}
+
+QString MusicOpenProblem(const QString &rPath) {
+  try {
+    tAudioDecoderC decoder(rPath);
+    return {};
+  } catch (const tMusicFileErrorC &rError) {
+    return rError.Reason();
+  } catch (const std::exception &rError) {
+    return QString::fromUtf8(rError.what());
+  }
 }

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 struct tPcmBlockR {
   const uint8_t *fData = nullptr; // valid until the next call of Next
@@ -20,6 +22,19 @@ struct tPcmBlockR {
 // like); on by default, off for headless tools that print only their own.
 void ShowDecoderMessages(bool rShow);
 
+// Why a music file cannot be opened: what() names the file ("cannot open
+// "PATH": REASON"); Reason() is the plain reason alone, for messages that
+// name the file in their own way.
+class tMusicFileErrorC : public std::runtime_error {
+public:
+  tMusicFileErrorC(const std::string &rWhat, const QString &rReason)
+      : std::runtime_error(rWhat), fReason(rReason) {}
+  const QString &Reason() const { return fReason; }
+
+private:
+  QString fReason;
+};
+
 class tAudioDecoderC {
 public:
   // How long one step of FFmpeg (opening, probing, reading a packet) may
@@ -31,7 +46,7 @@ public:
   static constexpr size_t cMaxAllocation = size_t(128) << 20;
 
   // Opens the file and its best audio stream and its decoder. Throws
-  // std::runtime_error with the message to show when the file cannot be
+  // tMusicFileErrorC with the message to show when the file cannot be
   // opened, is not a plain local file in a single-file audio format (no
   // playlists, no devices or pipes), holds no audio stream or has no decoder
   // here, or when a step of opening stalls for longer than rStallLimit.
@@ -56,3 +71,7 @@ private:
   struct tImplR;
   std::unique_ptr<tImplR> fImpl;
 };
+
+// Empty when rPath opens as music (its format, its sound stream and a
+// decoder for it); else the reason in plain words, without the file's name.
+QString MusicOpenProblem(const QString &rPath);

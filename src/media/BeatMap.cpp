@@ -4,15 +4,19 @@
 #include "XmlFile.h"
 #include "project/XmlText.h"
 
+#include <QFileInfo>
 #include <stdexcept>
 #include <vector>
 
 namespace {
+// A map whose document element is not a beat map's.
+struct tNotAMapR {};
+
 void readMarkers(const QString &rPath, tIntegerListC<int> &rMarkers) {
   const QDomDocument document = ReadXmlFile(rPath);
   const QDomElement root = document.documentElement();
   if (root.tagName() != QLatin1String("CadenzMap"))
-    throw std::runtime_error("expected \"CadenzMap\" node, not found");
+    throw tNotAMapR{};
   // Collected first and added in one go: a hostile file's order, e.g.
   // descending or shuffled, then costs one sort, not a shift per marker.
   std::vector<tIntegerListC<int>::tEntryR> markers;
@@ -32,9 +36,19 @@ void readMarkers(const QString &rPath, tIntegerListC<int> &rMarkers) {
 
 void LoadBeatMap(const QString &rPath, tIntegerListC<int> &rMarkers, IMessageBox *rMessages) {
   rMarkers.Clear();
+  QString reason;
   try {
     readMarkers(rPath, rMarkers);
-  } catch (const std::exception &error) {
-    (rMessages ? *rMessages : CurrentMessageBox()).ShowMessage(QString::fromUtf8(error.what()));
+    return;
+  } catch (const tNotAMapR &) {
+    reason = QStringLiteral("it is not a beat map");
+  } catch (const tXmlFileErrorC &rError) {
+    reason = rError.Reason();
+  } catch (const std::exception &rError) {
+    reason = QString::fromUtf8(rError.what());
   }
+  (rMessages ? *rMessages : CurrentMessageBox())
+      .ShowMessage(QStringLiteral("Could not read the beat map %1: %2; the music is shown "
+                                  "without beats.")
+                       .arg(QFileInfo(rPath).fileName(), reason));
 }

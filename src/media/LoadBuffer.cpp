@@ -3,8 +3,30 @@
 #include "AudioDecoder.h"
 #include "SoundBuffer.h"
 
+#include <QFileInfo>
 #include <QMetaObject>
 #include <exception>
+
+namespace {
+// A decoded stretch shorter than the declared length by this much (and by
+// a hundredth of it) is announced: decoders trim a few frames of their own.
+constexpr int64_t cShortMs = 500;
+
+// "0:00.2": where the music stops, to a tenth of a second.
+QString stopTime(int64_t rMs) {
+  const int64_t tenths = rMs / 100;
+  return QStringLiteral("%1:%2.%3")
+      .arg(tenths / 600)
+      .arg(tenths / 10 % 60, 2, 10, QLatin1Char('0'))
+      .arg(tenths % 10);
+}
+
+// "0:40": the track's length in whole seconds.
+QString lengthTime(int64_t rMs) {
+  const int64_t seconds = (rMs + 500) / 1000;
+  return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+} // namespace
 
 tLoadBufferC::tLoadBufferC(ISoundLoadView &rView, tSoundBufferC &rBuffer, QObject *rParent)
     : QObject(rParent), fView(rView), fBuffer(rBuffer),
@@ -22,17 +44,18 @@ tLoadBufferC::~tLoadBufferC() {
 }
 
 void tLoadBufferC::run() {
-  fView.SetDuration(fDecoder->DurationMs());
+  const int durationMs = fDecoder->DurationMs();
+  fView.SetDuration(durationMs);
+  const int64_t declared = fDecoder->DeclaredFrames();
   QString error;
+  bool opened = false;
   try {
-    const int64_t declared = fDecoder->DeclaredFrames();
     if (declared > fBuffer.MaxFrames())
       throw std::runtime_error(
           QString("the track is too long: %1 sample frames, at most %2 can be held")
               .arg(declared)
               .arg(fBuffer.MaxFrames())
               .toStdString());
-    bool opened = false;
     tPcmBlockR block;
     while (!fStop.load() && fDecoder->Next(block)) {
       if (!opened) {
@@ -49,10 +72,13 @@ void tLoadBufferC::run() {
         throw std::runtime_error("cannot write the decoded sound to the temporary file");
       }
     }
-    if (!opened && !fStop.load())
-      error = "the file holds no sound that could be decoded";
   } catch (const std::exception &e) {
     error = QString::fromUtf8(e.what());
+  }
+  if (!fStop.load()) {
+    const bool failed = !error.isEmpty();
+    error = completionMessage(error, opened, declared, durationMs);
+    fEndedEarly.store(!failed && !error.isEmpty() && opened);
   }
   fDecoder.reset(); // the decoder's memory goes before the completion
   fDone.store(true);
@@ -61,4 +87,30 @@ void tLoadBufferC::run() {
   // Reaches the view on the creating thread; dropped with the loader if it
   // is destroyed first.
   emit LoadEnded(error);
+}
+
+QString tLoadBufferC::completionMessage(const QString &rError, bool rOpened, int64_t rDeclared,
+                                        int rDurationMs) const {
+  const QString name = QFileInfo(fView.Filename()).fileName();
+  if (!rOpened)
+    return rError.isEmpty()
+               ? QStringLiteral("%1 holds no sound that could be decoded; the music is silent.")
+                     .arg(name)
+               : QStringLiteral("Could not read %1: %2.").arg(name, rError);
+  const int rate = fBuffer.SampleRate();
+  const int64_t decodedMs = rate > 0 ? int64_t(fBuffer.FrameCount()) * 1000 / rate : 0;
+  const int64_t declaredMs =
+      rDeclared > 0 && rate > 0 ? rDeclared * 1000 / rate : int64_t(rDurationMs);
+  const int64_t missing = declaredMs - decodedMs;
+  const bool shortened = rDeclared > 0 && missing >= cShortMs && missing * 100 >= declaredMs;
+  if (!shortened && rError.isEmpty())
+    return {};
+  if (declaredMs > decodedMs) {
+    const QString text =
+        QStringLiteral("The music in %1 ends after %2 of its %3; the rest is silent.")
+            .arg(name, stopTime(decodedMs), lengthTime(declaredMs));
+    return rError.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, rError);
+  }
+  return QStringLiteral("%1 could not be read to its end (%2); the rest is silent.")
+      .arg(name, rError);
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -23,8 +24,9 @@ public:
   // in ms, 0 when the file does not tell.
   virtual void SetDuration(int rMs) = 0;
   // Called on the creating thread once decoding has ended. rError is empty
-  // after a good load; otherwise it says why the sound is missing or
-  // incomplete (the frames decoded before it stay in the buffer).
+  // after a good load; otherwise a message to show as it stands, naming the
+  // file: why the sound is missing or where it ends short of the length the
+  // file declares (the frames decoded before it stay in the buffer).
   virtual void LoadCompleted(const QString &rError) = 0;
 };
 
@@ -44,6 +46,10 @@ public:
   // True once the loading thread has ended (the completion may still be on
   // its way to the creating thread).
   bool Done() const { return fDone.load(); }
+  // True once the load has ended with all the sound the file holds, which
+  // is less than it declares: the completion's message says where it ends,
+  // and nothing failed.
+  bool EndedEarly() const { return fEndedEarly.load(); }
 
 signals:
   // Emitted on the loading thread; delivered to the view on the creating
@@ -52,11 +58,16 @@ signals:
 
 private:
   void run();
+  // What the view is told when decoding ended: empty after a good load,
+  // else a sentence that names the file and says how much of it sounds.
+  QString completionMessage(const QString &rError, bool rOpened, int64_t rDeclared,
+                            int rDurationMs) const;
 
   ISoundLoadView &fView;
   tSoundBufferC &fBuffer;
   std::unique_ptr<tAudioDecoderC> fDecoder;
   std::atomic<bool> fStop{false};
   std::atomic<bool> fDone{false};
+  std::atomic<bool> fEndedEarly{false};
   std::thread fThread;
 };

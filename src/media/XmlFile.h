@@ -4,7 +4,21 @@
 
 #include <QDomDocument>
 #include <QString>
+#include <stdexcept>
 
-// Throws std::runtime_error naming the file when it cannot be opened, is
-// not well-formed or nests deeper than the project's XML readers accept.
+// Why an XML file could not be read: what() names the file; Reason() is
+// the plain reason alone ("the file does not exist", "the file is damaged
+// (line 56)"), for messages that name the file in their own way.
+class tXmlFileErrorC : public std::runtime_error {
+public:
+  tXmlFileErrorC(const QString &rWhat, const QString &rReason)
+      : std::runtime_error(rWhat.toStdString()), fReason(rReason) {}
+  const QString &Reason() const { return fReason; }
+
+private:
+  QString fReason;
+};
+
+// Throws tXmlFileErrorC naming the file when it cannot be opened, is not
+// well-formed or nests deeper than the project's XML readers accept.
 QDomDocument ReadXmlFile(const QString &rPath);

@@ -83,7 +83,7 @@ void tEncoderC::Encode() {
   const int bits = provider.GetBitsPerSample();
   const int channels = provider.GetChannels();
   if (rate <= 0 || fps <= 0)
-    ThrowConfigure(ContainerForFile(fFileName), AVERROR(EINVAL));
+    ThrowConfigure(fFileName, ContainerForFile(fFileName), AVERROR(EINVAL));
   // spf = rate / fps sample frames a frame; rounded, it is the block length.
   const int block = int(RoundDiv(rate, fps));
   fWriter->StartAudio(bits, channels, rate, block);

@@ -160,7 +160,7 @@ int tVideoWriterC::OutputHeight() const {
 void tVideoWriterC::StartAudio(int rBitsPerSample, int rChannels, int rSampleRate, int) {
   if ((rBitsPerSample != 8 && rBitsPerSample != 16) || rChannels < 1 || rChannels > 6 ||
       rSampleRate <= 0)
-    ThrowConfigure(fContainer, AVERROR(EINVAL));
+    ThrowConfigure(fFileName, fContainer, AVERROR(EINVAL));
   fState->fInBits = rBitsPerSample;
   fState->fInChannels = rChannels;
   fState->fInRate = rSampleRate;
@@ -169,9 +169,9 @@ void tVideoWriterC::StartAudio(int rBitsPerSample, int rChannels, int rSampleRat
 
 void tVideoWriterC::StartVideo(int rWidth, int rHeight, int rFrameRate) {
   if (rWidth <= 0 || rHeight <= 0 || rFrameRate <= 0)
-    ThrowConfigure(fContainer, AVERROR(EINVAL));
+    ThrowConfigure(fFileName, fContainer, AVERROR(EINVAL));
   if (fFileName.isEmpty())
-    ThrowCreate(fFileName, AVERROR(EINVAL));
+    ThrowCreate(fFileName, AVERROR(EINVAL), "no file name was given");
   CheckTarget();
   // A link to a file stays a link: the video replaces the file it names.
   const QFileInfo target(fFileName);
@@ -196,7 +196,7 @@ void tVideoWriterC::OpenFile() {
   AVFormatContext *format = nullptr;
   int rc = avformat_alloc_output_context2(&format, nullptr, formatName, nullptr);
   if (rc < 0 || !format)
-    ThrowConfigure(fContainer, rc);
+    ThrowConfigure(fFileName, fContainer, rc);
   s.fFormat.reset(format);
 
   OpenVideo();
@@ -220,7 +220,7 @@ void tVideoWriterC::OpenFile() {
   rc = avformat_write_header(format, &options);
   av_dict_free(&options);
   if (rc < 0)
-    ThrowConfigure(fContainer, rc);
+    ThrowConfigure(fFileName, fContainer, rc);
 }
 
 void tVideoWriterC::OpenVideo() {
@@ -229,14 +229,14 @@ void tVideoWriterC::OpenVideo() {
   const char *codecName = fContainer == eMp4 ? "libx264" : profile.fVideoCodec;
   const AVCodec *codec = avcodec_find_encoder_by_name(codecName);
   if (!codec)
-    ThrowConfigure(fContainer, AVERROR_ENCODER_NOT_FOUND);
+    ThrowConfigure(fFileName, fContainer, AVERROR_ENCODER_NOT_FOUND);
   s.fVideoStream = avformat_new_stream(s.fFormat.get(), nullptr);
   if (!s.fVideoStream)
-    ThrowConfigure(fContainer, AVERROR(ENOMEM));
+    ThrowConfigure(fFileName, fContainer, AVERROR(ENOMEM));
   s.fVideoCodec.reset(avcodec_alloc_context3(codec));
   AVCodecContext *c = s.fVideoCodec.get();
   if (!c)
-    ThrowConfigure(fContainer, AVERROR(ENOMEM));
+    ThrowConfigure(fFileName, fContainer, AVERROR(ENOMEM));
 
   if (fContainer == eMp4) {
     // H.264 in 4:2:0 needs even sizes; an odd side grows by one line.
@@ -261,16 +261,16 @@ void tVideoWriterC::OpenVideo() {
     c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   int rc = avcodec_open2(c, codec, nullptr);
   if (rc < 0)
-    ThrowConfigure(fContainer, rc);
+    ThrowConfigure(fFileName, fContainer, rc);
   rc = avcodec_parameters_from_context(s.fVideoStream->codecpar, c);
   if (rc < 0)
-    ThrowConfigure(fContainer, rc);
+    ThrowConfigure(fFileName, fContainer, rc);
   s.fVideoStream->time_base = c->time_base;
   s.fVideoStream->avg_frame_rate = c->framerate;
   s.fVideoStream->sample_aspect_ratio = c->sample_aspect_ratio;
   s.fPacket.reset(av_packet_alloc());
   if (!s.fPacket)
-    ThrowConfigure(fContainer, AVERROR(ENOMEM));
+    ThrowConfigure(fFileName, fContainer, AVERROR(ENOMEM));
 }
 
 void tVideoWriterC::OpenAudio() {
@@ -278,14 +278,14 @@ void tVideoWriterC::OpenAudio() {
   const tVideoProfileR &profile = VideoProfile(fUseLocal);
   const AVCodec *codec = avcodec_find_encoder_by_name(fContainer == eMp4 ? "aac" : "wmav2");
   if (!codec)
-    ThrowConfigure(fContainer, AVERROR_ENCODER_NOT_FOUND);
+    ThrowConfigure(fFileName, fContainer, AVERROR_ENCODER_NOT_FOUND);
   s.fAudioStream = avformat_new_stream(s.fFormat.get(), nullptr);
   if (!s.fAudioStream)
-    ThrowConfigure(fContainer, AVERROR(ENOMEM));
+    ThrowConfigure(fFileName, fContainer, AVERROR(ENOMEM));
   s.fAudioCodec.reset(avcodec_alloc_context3(codec));
   AVCodecContext *c = s.fAudioCodec.get();
   if (!c)
-    ThrowConfigure(fContainer, AVERROR(ENOMEM));
+    ThrowConfigure(fFileName, fContainer, AVERROR(ENOMEM));
   c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
   c->sample_rate = profile.fAudioSampleRate;
   av_channel_layout_default(&c->ch_layout, profile.fAudioChannels);
@@ -295,10 +295,10 @@ void tVideoWriterC::OpenAudio() {
     c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   int rc = avcodec_open2(c, codec, nullptr);
   if (rc < 0)
-    ThrowConfigure(fContainer, rc);
+    ThrowConfigure(fFileName, fContainer, rc);
   rc = avcodec_parameters_from_context(s.fAudioStream->codecpar, c);
   if (rc < 0)
-    ThrowConfigure(fContainer, rc);
+    ThrowConfigure(fFileName, fContainer, rc);
   s.fAudioStream->time_base = c->time_base;
 
   // The sound's own format in, the profile's out.
@@ -310,36 +310,35 @@ void tVideoWriterC::OpenAudio() {
                            nullptr);
   av_channel_layout_uninit(&inLayout);
   if (rc < 0)
-    ThrowConfigure(fContainer, rc);
+    ThrowConfigure(fFileName, fContainer, rc);
   s.fResampler.reset(swr);
   rc = swr_init(swr);
   if (rc < 0)
-    ThrowConfigure(fContainer, rc);
+    ThrowConfigure(fFileName, fContainer, rc);
 
   const int frameSize = c->frame_size > 0 ? c->frame_size : 1024;
   s.fFifo.reset(av_audio_fifo_alloc(c->sample_fmt, c->ch_layout.nb_channels, frameSize * 4));
   s.fAudioFrame.reset(av_frame_alloc());
   if (!s.fFifo || !s.fAudioFrame)
-    ThrowConfigure(fContainer, AVERROR(ENOMEM));
+    ThrowConfigure(fFileName, fContainer, AVERROR(ENOMEM));
 }
 
 void tVideoWriterC::SendFrame(AVCodecContext *rCodec, AVStream *rStream, AVFrame *rFrame) {
   tStateR &s = *fState;
   int rc = avcodec_send_frame(rCodec, rFrame);
   if (rc < 0)
-    ThrowConfigure(fContainer, rc);
+    ThrowConfigure(fFileName, fContainer, rc);
   for (;;) {
     rc = avcodec_receive_packet(rCodec, s.fPacket.get());
     if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
       return;
     if (rc < 0)
-      ThrowConfigure(fContainer, rc);
+      ThrowConfigure(fFileName, fContainer, rc);
     av_packet_rescale_ts(s.fPacket.get(), rCodec->time_base, rStream->time_base);
     s.fPacket->stream_index = rStream->index;
     rc = av_interleaved_write_frame(s.fFormat.get(), s.fPacket.get());
     if (rc < 0)
-      throw std::runtime_error(
-          WithCodes(QString("Can't write file : %1 .").arg(fFileName), rc).toStdString());
+      ThrowWrite(fFileName, rc);
   }
 }
 
@@ -357,16 +356,16 @@ void tVideoWriterC::PushAudio(const void *rData, int rFrames) {
     int rc = av_samples_alloc_array_and_samples(&s.fConverted, nullptr, c->ch_layout.nb_channels,
                                                 capacity, c->sample_fmt, 0);
     if (rc < 0)
-      ThrowConfigure(fContainer, rc);
+      ThrowConfigure(fFileName, fContainer, rc);
     s.fConvertedCapacity = capacity;
   }
   const uint8_t *in[1] = {static_cast<const uint8_t *>(rData)};
   const int got = swr_convert(s.fResampler.get(), s.fConverted, capacity, in, rFrames);
   if (got < 0)
-    ThrowConfigure(fContainer, got);
+    ThrowConfigure(fFileName, fContainer, got);
   if (got > 0 &&
       av_audio_fifo_write(s.fFifo.get(), reinterpret_cast<void **>(s.fConverted), got) < got)
-    ThrowConfigure(fContainer, AVERROR(ENOMEM));
+    ThrowConfigure(fFileName, fContainer, AVERROR(ENOMEM));
   EncodeAudioFromFifo(false);
 }
 
@@ -389,12 +388,12 @@ void tVideoWriterC::EncodeAudioFromFifo(bool rFlush) {
     f->nb_samples = (take < frameSize && !smallLast) ? frameSize : take;
     int rc = av_frame_get_buffer(f, 0);
     if (rc < 0)
-      ThrowConfigure(fContainer, rc);
+      ThrowConfigure(fFileName, fContainer, rc);
     if (f->nb_samples > take)
       av_samples_set_silence(f->extended_data, take, f->nb_samples - take, c->ch_layout.nb_channels,
                              c->sample_fmt);
     if (av_audio_fifo_read(s.fFifo.get(), reinterpret_cast<void **>(f->extended_data), take) < take)
-      ThrowConfigure(fContainer, AVERROR_BUG);
+      ThrowConfigure(fFileName, fContainer, AVERROR_BUG);
     f->pts = s.fAudioCount;
     s.fAudioCount += f->nb_samples;
     SendFrame(c, s.fAudioStream, f);
@@ -419,7 +418,7 @@ void tVideoWriterC::PushFrame(tVideoFrameC &rFrame) {
     return;
   AVFrame *f = rFrame.Get();
   if (f->width != s.fOutWidth || f->height != s.fOutHeight || f->format != AV_PIX_FMT_YUV420P)
-    ThrowConfigure(fContainer, AVERROR(EINVAL));
+    ThrowConfigure(fFileName, fContainer, AVERROR(EINVAL));
   f->pts = s.fVideoCount++;
   SendFrame(s.fVideoCodec.get(), s.fVideoStream, f);
 }
@@ -436,17 +435,17 @@ void tVideoWriterC::Finish() {
       int rc = av_samples_alloc_array_and_samples(&s.fConverted, nullptr, c->ch_layout.nb_channels,
                                                   4096, c->sample_fmt, 0);
       if (rc < 0)
-        ThrowConfigure(fContainer, rc);
+        ThrowConfigure(fFileName, fContainer, rc);
       s.fConvertedCapacity = 4096;
       continue;
     }
     const int got = swr_convert(s.fResampler.get(), s.fConverted, capacity, nullptr, 0);
     if (got < 0)
-      ThrowConfigure(fContainer, got);
+      ThrowConfigure(fFileName, fContainer, got);
     if (got == 0)
       break;
     if (av_audio_fifo_write(s.fFifo.get(), reinterpret_cast<void **>(s.fConverted), got) < got)
-      ThrowConfigure(fContainer, AVERROR(ENOMEM));
+      ThrowConfigure(fFileName, fContainer, AVERROR(ENOMEM));
   }
   EncodeAudioFromFifo(true);
   SendFrame(c, s.fAudioStream, nullptr);
@@ -454,12 +453,10 @@ void tVideoWriterC::Finish() {
 
   int rc = av_write_trailer(s.fFormat.get());
   if (rc < 0)
-    throw std::runtime_error(
-        WithCodes(QString("Can't write file : %1 .").arg(fFileName), rc).toStdString());
+    ThrowWrite(fFileName, rc);
   rc = avio_closep(&s.fFormat->pb);
   if (rc < 0)
-    throw std::runtime_error(
-        WithCodes(QString("Can't write file : %1 .").arg(fFileName), rc).toStdString());
+    ThrowWrite(fFileName, rc);
   // The target may have changed while the video was written.
   CheckTarget();
   // Replaces an earlier file of that name in one step, on Windows as well
@@ -467,7 +464,7 @@ void tVideoWriterC::Finish() {
   std::error_code error;
   fs::rename(NativePath(fTempName), NativePath(fTarget), error);
   if (error)
-    ThrowCreate(fFileName, AVERROR(error.value()), QString::fromStdString(error.message()));
+    ThrowCreate(fFileName, AVERROR(error.value()));
   fTempName.clear();
   s.fFinished = true;
 }

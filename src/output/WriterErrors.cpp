@@ -1,35 +1,47 @@
 #include "WriterErrors.h"
 
+#include "base/ErrorText.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <stdexcept>
 
-extern "C" {
-#include <libavutil/error.h>
+namespace {
+[[noreturn]] void Throw(const QString &rMessage) {
+  throw std::runtime_error(rMessage.toStdString());
 }
 
-QString WithCodes(const QString &rMessage, int rCode) {
-  const auto code = static_cast<quint32>(rCode);
-  return QString("%1 - %2 - %3").arg(rMessage).arg(code).arg(code, 0, 16);
+// "NAME in FOLDER", or "NAME" alone when there is no folder to name.
+QString NameAndFolder(const QString &rFileName) {
+  if (rFileName.isEmpty())
+    return QStringLiteral("the video");
+  const QFileInfo file(rFileName);
+  return QStringLiteral("%1 in %2")
+      .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()));
 }
 
-void ThrowConfigure(tContainerE rContainer, int rCode) {
-  const QString message =
-      rContainer == eMp4 ? "Can't configure MP4 writer." : "Can't configure ASF writer.";
-  throw std::runtime_error(WithCodes(message, rCode).toStdString());
+QString FileName(const QString &rFileName) {
+  return rFileName.isEmpty() ? QStringLiteral("the video") : QFileInfo(rFileName).fileName();
+}
+} // namespace
+
+void ThrowConfigure(const QString &rFileName, tContainerE rContainer, int rCode) {
+  Throw(QStringLiteral("Could not make %1: the %2 video could not be set up (%3).")
+            .arg(FileName(rFileName), rContainer == eMp4 ? "MP4" : "WMV",
+                 MediaErrorText(rCode, tFileActionE::eWrite)));
 }
 
 void ThrowConvert(int rCode) {
-  throw std::runtime_error(WithCodes("Can't convert picture.", rCode).toStdString());
+  Throw(QStringLiteral("A photo could not be converted for the video (%1).")
+            .arg(MediaErrorText(rCode, tFileActionE::eWrite)));
 }
 
 void ThrowCreate(const QString &rFileName, int rCode, const QString &rReason) {
-  QString reason = rReason;
-  if (reason.isEmpty()) {
-    // The codes alone tell a user nothing; the system's words do.
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(rCode, text, sizeof text);
-    reason = QString::fromLocal8Bit(text);
-  }
-  throw std::runtime_error(
-      (WithCodes(QString("Can't create file : %1 .").arg(rFileName), rCode) + " - " + reason)
-          .toStdString());
+  const QString reason = rReason.isEmpty() ? MediaErrorText(rCode, tFileActionE::eWrite) : rReason;
+  Throw(QStringLiteral("Could not create %1: %2.").arg(NameAndFolder(rFileName), reason));
+}
+
+void ThrowWrite(const QString &rFileName, int rCode) {
+  Throw(QStringLiteral("Could not write %1: %2.")
+            .arg(NameAndFolder(rFileName), MediaErrorText(rCode, tFileActionE::eWrite)));
 }

@@ -59,7 +59,7 @@ TEST_F(MainDocument, AStartUpThatGivesUpLeavesANewProjectUnderNoName) {
   TMain &main = MakeMain();
   ASSERT_TRUE(StartUpDone());
   ASSERT_TRUE(testapp::WaitUntil([&] { return !Messages().isEmpty(); }));
-  EXPECT_TRUE(Messages().front().startsWith("Cannot find music file"))
+  EXPECT_TRUE(Messages().front().startsWith("Could not open last.cpf: its music "))
       << Messages().front().toStdString();
   EXPECT_TRUE(main.FileName().isEmpty());
   EXPECT_EQ(main.windowTitle(), "Vantorel - <new>");
@@ -248,7 +248,8 @@ TEST_F(MainDocument, PhotosLeftOutAreToldOnceTheLoadingBoxHasClosed) {
 }
 
 // Damaged track files, each told in a message that names the file: music
-// that does not open leaves a new project; music that holds no sound loads
+// that does not open leaves the project as it was (here a new one); music
+// that holds no sound loads
 // as silence and says so; a beat map that does not read is left out.
 TEST_F(MainDocument, DamagedMusicAndBeatMapsAreTold) {
   QByteArray silentWave;
@@ -268,7 +269,7 @@ TEST_F(MainDocument, DamagedMusicAndBeatMapsAreTold) {
   };
   const tCaseR cases[] = {
       {"music that is no music", "pulse.mp3", QByteArray(4096, 'x'), "pulse.mp3", false},
-      {"music without sound", "pulse.mp3", silentWave, "could not be read to its end", true},
+      {"music without sound", "pulse.mp3", silentWave, "pulse.mp3 holds no sound", true},
       {"beat map", "pulse.czm", QByteArray(4096, 'x'), "pulse.czm", true},
   };
   WriteOptionBool("DisableWizard", true);

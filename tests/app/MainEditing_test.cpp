@@ -77,9 +77,10 @@ TEST_F(MainEditing, DropsSnapToBeatsAndTheFirstSetsTheStart) {
   EXPECT_EQ(main.Project().Count(), 3);
   EXPECT_TRUE(main.windowTitle().endsWith("*"));
 
-  // Files that are no photo are not taken.
-  const QString music = QDir(fDir.path()).filePath("sample/pulse.mp3");
-  EXPECT_FALSE(DropOnTimeline(main, music, timeline->TimeToX(20000), true));
+  // Files that are no photo (nor music, which opens as the project's song)
+  // are not taken.
+  const QString lyrics = QDir(fDir.path()).filePath("sample/pulse.kml");
+  EXPECT_FALSE(DropOnTimeline(main, lyrics, timeline->TimeToX(20000), true));
   EXPECT_EQ(main.Project().Count(), 3);
 }
 

@@ -1,6 +1,7 @@
 // The main window's project commands: title, the save question, open, save,
-// a missing music file and a broken project file.
+// and projects that do not open.
 
+#include "support/Files.h"
 #include "support/MainFixture.h"
 #include "support/TestApp.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gmock/gmock.h>
 
@@ -90,7 +92,7 @@ TEST_F(MainProject, SaveOfATemplateAsksForANameAndSavesThere) {
   Item("fSaveItem")->trigger();
   ASSERT_EQ(CountRequests(tDialogKindE::eSaveFile), 1);
   EXPECT_EQ(fRequests.back().fDefaultExt, "cpf");
-  EXPECT_EQ(fRequests.back().fFilter, "Corvesta Project File (*.cpf)|*.cpf|Any File (*.*)|*.*");
+  EXPECT_EQ(fRequests.back().fFilter, "Vantorel Project File (*.cpf)|*.cpf|Any File (*.*)|*.*");
   EXPECT_TRUE(QFileInfo::exists(copy));
   EXPECT_EQ(main.windowTitle(), "Vantorel - [" + copy + "]");
   QFile template_(path);
@@ -148,39 +150,61 @@ TEST_F(MainProject, TheSaveQuestionCanStopAnOpen) {
   }
 }
 
-TEST_F(MainProject, AMissingMusicFileLeavesANewEmptyProject) {
-  WriteOptionBool("DisableWizard", true);
-  TMain &main = MakeMain();
-  const QString path =
-      CopySample({{"<MusicFile>pulse.mp3</MusicFile>", "<MusicFile>gone.mp3</MusicFile>"}});
-  main.ProjectChosen(path, false);
-  const QString music = QFileInfo(path).absolutePath() + "/gone.mp3";
-  ASSERT_EQ(Messages().size(), 1);
-  EXPECT_EQ(QFileInfo(Messages()[0].section('"', 1, 1)).absoluteFilePath(), music);
-  EXPECT_TRUE(Messages()[0].startsWith("Cannot find music file \""));
-  EXPECT_TRUE(Messages()[0].endsWith("\"."));
-  EXPECT_EQ(main.windowTitle(), "Vantorel - <new>");
-  EXPECT_EQ(main.Project().Count(), 0);
-  EXPECT_FALSE(main.IsLoadingBoxOpen());
-}
+// A project that cannot be opened (a broken file, its music missing or no
+// music at all) is told in a message that names it, and the project open
+// before stays as it was: its photos, its music, its changes, its title.
+TEST_F(MainProject, AProjectThatDoesNotOpenLeavesTheCurrentOneAsItWas) {
+  TMain &main = Open();
+  const QString current = main.FileName();
+  Item("fFadeInItem")->trigger();
+  const QString title = main.windowTitle();
+  ASSERT_TRUE(title.endsWith("*"));
+  const QByteArray before = main.Project().SnapshotBytes();
 
-TEST_F(MainProject, ABrokenProjectFileIsShownAndTheWindowGoesOn) {
-  WriteOptionBool("DisableWizard", true);
-  TMain &main = MakeMain();
-  const QString broken = fDir.filePath("broken.cpf");
-  QFile file(broken);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("<?xml version=\"1.0\"?>\n<Other/>\n");
-  file.close();
-  fAnswers.push_back(File(broken));
-  Item("fOpenItem")->trigger(); // the action's error reaches the window's handler
-  ASSERT_EQ(Messages().size(), 1);
-  EXPECT_EQ(Messages()[0], "expected \"CorvestaProject\" node, not found");
-  EXPECT_EQ(main.windowTitle(), "Vantorel - <new>");
+  const QString broken = fDir.filePath("holiday.cpf");
+  {
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(testfiles::ReadBytes(current).left(700));
+  }
+  const QString gone =
+      CopySample({{"<MusicFile>pulse.mp3</MusicFile>", "<MusicFile>gone.mp3</MusicFile>"}}, "gone");
+  const QString noMusic = CopySample({}, "nomusic");
+  {
+    QFile music(QFileInfo(noMusic).absolutePath() + "/pulse.mp3");
+    ASSERT_TRUE(music.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    music.write(QByteArray(8192, 'x'));
+  }
+  const struct {
+    QString fPath;
+    QString fMessage; // a regular expression
+  } cases[] = {
+      {broken, R"(^Could not open holiday\.cpf: the file is damaged \(line \d+\)\.$)"},
+      {gone, R"(^Could not open gone\.cpf: its music \S+gone\.mp3 cannot be found\.$)"},
+      {noMusic, R"(^Could not open nomusic\.cpf: its music \S+pulse\.mp3 cannot be read \(it )"
+                R"(is not a music file, or it is damaged\)\.$)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fPath.toStdString());
+    fRequests.clear();
+    fAnswers.push_back(Answer(tAnswerE::eNo)); // the save question
+    fAnswers.push_back(File(c.fPath));
+    Item("fOpenItem")->trigger();
+    ASSERT_EQ(Messages().size(), 2) << Messages().join('|').toStdString();
+    EXPECT_TRUE(QRegularExpression(c.fMessage).match(Messages()[1]).hasMatch())
+        << Messages()[1].toStdString();
+    EXPECT_EQ(main.FileName(), current);
+    EXPECT_EQ(main.windowTitle(), title);
+    EXPECT_TRUE(main.IsChanged());
+    EXPECT_EQ(main.Project().SnapshotBytes(), before);
+    EXPECT_TRUE(main.IsMusicLoaded());
+    EXPECT_FALSE(main.IsLoadingBoxOpen());
+    EXPECT_EQ(main.Project().Count(), 10);
+  }
   // Still usable: a good project opens.
-  fAnswers.push_back(File(CopySample()));
-  Item("fOpenItem")->trigger();
-  EXPECT_TRUE(WaitLoaded());
+  fAnswers.push_back(Answer(tAnswerE::eNo));
+  ASSERT_TRUE(OpenLoaded(CopySample({}, "good")));
+  EXPECT_FALSE(main.IsChanged());
 }
 
 TEST_F(MainProject, AProjectWithoutMusicClosesItsLoadingBox) {

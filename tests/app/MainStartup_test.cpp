@@ -97,9 +97,11 @@ TEST_F(MainStartup, AdministratorItemsOnlyInAdminMode) {
     SCOPED_TRACE(c.fMode.toStdString());
     WriteOptionString("Mode", c.fMode);
     MakeMain();
-    for (const char *item : {"fOpenMusicItem", "fSaveRelativeItem", "fMakeUploadItem"})
+    for (const char *item : {"fSaveRelativeItem", "fMakeUploadItem"})
       EXPECT_EQ(Item(item)->isVisible(), c.fShown) << item;
+    // A person's own song is the way in for everyone.
     EXPECT_TRUE(Item("fOpenItem")->isVisible());
+    EXPECT_TRUE(Item("fOpenMusicItem")->isVisible());
     fMain.reset();
   }
 }

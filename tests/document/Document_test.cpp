@@ -6,7 +6,13 @@
 #include "support/SampleProject.h"
 #include "support/TestApp.h"
 
+#include "support/GeneratedSong.h"
+#include "support/ReadOnlyFolder.h"
+
+#include "app/document/BeatMapJob.h"
 #include "app/document/Document.h"
+#include "media/BeatMap.h"
+#include "media/TrackFiles.h"
 #include "project/Event.h"
 #include "project/Project.h"
 #include "project/history/RecoveryFile.h"
@@ -15,7 +21,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,42 +74,179 @@ protected:
   int fCrashes = 0;
 };
 
-// Opening: what each kind of file leaves, the message that says why, and
-// that a refused file never leaves half a project or its name behind.
+// Opening: a file that opens replaces the project; one that does not is
+// told in a message that names it, and leaves the work as it was, changes
+// and all, since nothing of the current project goes before the new one
+// stands.
 TEST_F(DocumentTest, OpenResults) {
   struct tCaseR {
     const char *fName;
     std::vector<std::pair<QString, QString>> fEdits;
+    QByteArray fMusic; // the music file's bytes, when it is to be spoilt
     tOpenE fResult;
-    const char *fMessage; // part of it
+    const char *fMessage; // a regular expression, %1 the file's name
   };
   const std::vector<tCaseR> cases = {
-      {"opens", {}, tOpenE::eOpened, ""},
-      {"missing music", {{"pulse.mp3", "gone.mp3"}}, tOpenE::eGaveUp, "Cannot find music file"},
-      {"not a project", {{"CorvestaProject", "Other"}}, tOpenE::eFailed, "CorvestaProject"},
-      {"damaged", {{"</CorvestaProject>.*", ""}}, tOpenE::eFailed, "line"},
+      {"opens", {}, {}, tOpenE::eOpened, ""},
+      {"missing music",
+       {{"pulse.mp3", "gone.mp3"}},
+       {},
+       tOpenE::eGaveUp,
+       R"(^Could not open %1: its music \S+gone\.mp3 cannot be found\.$)"},
+      {"music that is no music",
+       {},
+       QByteArray(4096, 'x'),
+       tOpenE::eGaveUp,
+       R"(^Could not open %1: its music \S+pulse\.mp3 cannot be read \(it is not a music )"
+       R"(file, or it is damaged\)\.$)"},
+      {"not a project",
+       {{"CorvestaProject", "Other"}},
+       {},
+       tOpenE::eFailed,
+       R"(^Could not open %1: it is not a Vantorel project\.$)"},
+      {"damaged",
+       {{"</CorvestaProject>.*", ""}},
+       {},
+       tOpenE::eFailed,
+       R"(^Could not open %1: the file is damaged \(line \d+\)\.$)"},
   };
+  const QString first = CopySample({}, "first");
   for (const tCaseR &c : cases) {
     SCOPED_TRACE(c.fName);
-    // A changed project before each open: nothing of it may survive.
-    fDocument.New();
-    fDocument.Apply("Fade In", [](tProjectC &rProject) { rProject.fFadeIn = true; });
+    // A changed project before each open: all of it must survive a refusal.
+    ASSERT_TRUE(fDocument.Open(first).Opened());
+    fDocument.Apply("Fade In", [](tProjectC &rProject) { rProject.fFadeIn = !rProject.fFadeIn; });
+    const QByteArray before = fProject.SnapshotBytes();
     const QString path = CopySample(c.fEdits, QString("case%1").arg(&c - cases.data()));
+    if (!c.fMusic.isEmpty()) {
+      QFile music(QFileInfo(path).absolutePath() + "/pulse.mp3");
+      ASSERT_TRUE(music.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      music.write(c.fMusic);
+    }
     const app::tOpenResultR result = fDocument.Open(path);
     EXPECT_EQ(result.fResult, c.fResult);
-    EXPECT_TRUE(result.fMessage.contains(c.fMessage)) << result.fMessage.toStdString();
-    EXPECT_FALSE(fDocument.IsChanged());
-    EXPECT_FALSE(fDocument.CanUndo());
     if (c.fResult == tOpenE::eOpened) {
+      EXPECT_TRUE(result.fMessage.isEmpty());
       EXPECT_EQ(fDocument.FileName(), path);
       EXPECT_EQ(fProject.Count(), 10);
-    } else {
-      EXPECT_TRUE(fDocument.FileName().isEmpty());
-      EXPECT_TRUE(fDocument.NeedsName());
-      EXPECT_EQ(fProject.Count(), 0);
-      EXPECT_TRUE(fProject.fMusicFile.isEmpty());
+      EXPECT_FALSE(fDocument.IsChanged());
+      EXPECT_FALSE(fDocument.CanUndo());
+      continue;
     }
+    const QRegularExpression message(
+        QString(c.fMessage).arg(QRegularExpression::escape(QFileInfo(path).fileName())));
+    EXPECT_TRUE(message.match(result.fMessage).hasMatch()) << result.fMessage.toStdString();
+    EXPECT_EQ(fDocument.FileName(), first);
+    EXPECT_TRUE(fDocument.IsChanged());
+    EXPECT_EQ(fDocument.UndoText(), "Fade In");
+    EXPECT_EQ(fProject.SnapshotBytes(), before);
   }
+  // A file that is not there, or is a folder.
+  const struct {
+    QString fPath;
+    const char *fMessage;
+  } unreadable[] = {
+      {fDir.filePath("nowhere.cpf"), "Could not open nowhere.cpf: the file does not exist."},
+      {fDir.filePath("first"), "Could not open first: it is a folder, not a file."}};
+  for (const auto &c : unreadable) {
+    const app::tOpenResultR result = fDocument.Open(c.fPath);
+    EXPECT_EQ(result.fResult, tOpenE::eFailed);
+    EXPECT_EQ(result.fMessage, c.fMessage);
+    EXPECT_EQ(fDocument.FileName(), first);
+  }
+}
+
+// Saving where nothing can be written: the message names the file and its
+// folder and says why in words, and the project keeps its own name.
+TEST_F(DocumentTest, ASaveThatCannotBeWrittenSaysWhy) {
+  testfiles::tReadOnlyFolderC folder(fDir.filePath("locked"));
+  if (!folder.IsValid())
+    GTEST_SKIP() << "no read-only folder can be made here";
+  const QString path = CopySample();
+  ASSERT_TRUE(fDocument.Open(path).Opened());
+  fDocument.Apply("Fade In", [](tProjectC &rProject) { rProject.fFadeIn = !rProject.fFadeIn; });
+  const QString target = folder.Path() + "/holiday.cpf";
+  try {
+    fDocument.SaveTo(target);
+    FAIL() << "saved";
+  } catch (const std::runtime_error &rError) {
+    EXPECT_EQ(QString::fromUtf8(rError.what()),
+              QString("Could not save holiday.cpf in %1: the folder is read-only.")
+                  .arg(QDir::toNativeSeparators(folder.Path())));
+  }
+  EXPECT_EQ(fDocument.FileName(), path);
+  EXPECT_TRUE(fDocument.IsChanged());
+}
+
+// A song without a beat map: its beats are found off the calling thread and
+// the map is saved where the lookup finds it for this song from then on; a
+// cancelled search saves nothing.
+TEST_F(DocumentTest, TheBeatsOfASongWithoutAMapAreFoundAndKept) {
+  const QString song = fDir.filePath("my song.mp3");
+  ASSERT_TRUE(testfiles::WriteSong(song, 16.0));
+  ASSERT_TRUE(app::tBeatMapJobC::NeedsDetection(song));
+
+  struct tRunR {
+    QString fMap, fError;
+    bool fCancelled = false, fFinished = false;
+    QList<int> fProgress;
+  };
+  auto run = [](app::tBeatMapJobC &rJob, bool rCancel) {
+    tRunR result;
+    QObject::connect(&rJob, &app::tBeatMapJobC::Progress,
+                     [&result](int rPercent) { result.fProgress << rPercent; });
+    QObject::connect(&rJob, &app::tBeatMapJobC::Finished,
+                     [&result](const QString &rMap, const QString &rError, bool rCancelled) {
+                       result.fMap = rMap;
+                       result.fError = rError;
+                       result.fCancelled = rCancelled;
+                       result.fFinished = true;
+                     });
+    rJob.Start();
+    if (rCancel)
+      rJob.Cancel();
+    EXPECT_TRUE(testapp::WaitUntil([&] { return result.fFinished; }, 60000));
+    EXPECT_FALSE(rJob.IsRunning());
+    return result;
+  };
+
+  {
+    // Cancelled at once: no map, the song still needs one.
+    app::tBeatMapJobC job(song);
+    const tRunR result = run(job, true);
+    EXPECT_TRUE(result.fCancelled);
+    EXPECT_TRUE(result.fMap.isEmpty());
+    EXPECT_TRUE(app::tBeatMapJobC::NeedsDetection(song));
+    EXPECT_FALSE(QFileInfo::exists(DetectedMapPath(song)));
+  }
+  {
+    app::tBeatMapJobC job(song);
+    const tRunR result = run(job, false);
+    EXPECT_FALSE(result.fCancelled);
+    EXPECT_TRUE(result.fError.isEmpty()) << result.fError.toStdString();
+    EXPECT_EQ(result.fMap, QFileInfo(DetectedMapPath(song)).absoluteFilePath());
+    ASSERT_FALSE(result.fProgress.isEmpty());
+    EXPECT_GE(result.fProgress.last(), 95);
+  }
+  EXPECT_FALSE(app::tBeatMapJobC::NeedsDetection(song));
+  // The song as the document opens it: the map found, its beats 0.5 s apart.
+  fDocument.SetMusic(song, -1);
+  ASSERT_EQ(QFileInfo(fProject.fMapFile).absoluteFilePath(),
+            QFileInfo(DetectedMapPath(song)).absoluteFilePath());
+  tIntegerListC<int> markers;
+  markers.SetSorted(true);
+  LoadBeatMap(fProject.fMapFile, markers);
+  ASSERT_GE(markers.Count(), 24);
+  int nearHalfSecond = 0;
+  for (int i = 1; i < markers.Count(); ++i)
+    nearHalfSecond += std::abs(markers.Keys(i) - markers.Keys(i - 1) - 500) <= 50 ? 1 : 0;
+  EXPECT_GE(nearHalfSecond, (markers.Count() - 1) * 7 / 10);
+
+  // Another song of the same name elsewhere is another song.
+  QDir(fDir.path()).mkdir("other");
+  const QString other = fDir.filePath("other/my song.mp3");
+  ASSERT_TRUE(testfiles::WriteSong(other, 16.0, 1));
+  EXPECT_TRUE(app::tBeatMapJobC::NeedsDetection(other));
 }
 
 // A photo the project cannot read is left out: the project then differs

@@ -61,7 +61,8 @@ TEST_F(MediaCli, BeatmapPrintsTheRulersMarkers) {
   const tCliRunR wrong = run({"beatmap", path("wrong.czm")});
   EXPECT_EQ(wrong.fStatus, 1);
   EXPECT_EQ(wrong.Json()["markers"].toArray(), QJsonArray{});
-  EXPECT_TRUE(wrong.fErr.contains("expected \"CadenzMap\" node, not found"));
+  EXPECT_TRUE(wrong.fErr.contains("Could not read the beat map wrong.czm: it is not a beat map"))
+      << wrong.fErr.toStdString();
 
   write("broken.czm", "<CadenzMap><Marker>10</Marker>");
   const tCliRunR broken = run({"beatmap", path("broken.czm")});

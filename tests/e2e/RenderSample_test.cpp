@@ -99,10 +99,12 @@ TEST(RenderSampleErrors, UnwritableOutputFailsAndLeavesNothing) {
   const tCliRunR run =
       RunCli({"render", cSample, "-o", file, "--range", "0", "1000"}, dir.filePath("home"));
   EXPECT_NE(run.fStatus, 0);
-  // The codes, then what they mean.
-  EXPECT_TRUE(run.fErr.contains(QString("Can't create file : %1 .").arg(file).toUtf8()))
+  // The file, its folder and what happened, in words.
+  EXPECT_TRUE(run.fErr.trimmed().endsWith(
+      QString("Could not create out.wmv in %1: a part of its path is a file, not a folder.")
+          .arg(QDir::toNativeSeparators(dir.filePath("plain")))
+          .toUtf8()))
       << run.fErr.constData();
-  EXPECT_TRUE(run.fErr.trimmed().endsWith(" - Not a directory")) << run.fErr.constData();
   EXPECT_TRUE(run.fOut.isEmpty());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plain"});
 }
@@ -141,8 +143,9 @@ TEST(RenderSampleErrors, OutputThatIsNotARegularFileIsRefused) {
     const tCliRunR run =
         RunCli({"render", cSample, "-o", target, "--range", "0", "1000"}, dir.filePath("home"));
     EXPECT_EQ(run.fStatus, 1) << kind.toStdString();
-    EXPECT_TRUE(
-        run.fErr.contains(QString("render: Can't create file : %1 . - ").arg(target).toUtf8()))
+    EXPECT_TRUE(run.fErr.contains(QString("render: Could not create out.wmv in %1: ")
+                                      .arg(QDir::toNativeSeparators(dir.path()))
+                                      .toUtf8()))
         << run.fErr.constData();
     EXPECT_TRUE(run.fErr.contains(", not a regular file")) << run.fErr.constData();
     EXPECT_FALSE(run.fErr.contains("Making movie")) << run.fErr.constData();
@@ -151,8 +154,8 @@ TEST(RenderSampleErrors, OutputThatIsNotARegularFileIsRefused) {
     ASSERT_EQ(lstat(QFile::encodeName(target).constData(), &info), 0);
     EXPECT_TRUE(kind == "fifo" ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode))
         << kind.toStdString();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                         QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               (QStringList{"home", "out.wmv"}));
   }
 }

@@ -81,11 +81,12 @@ TEST(BeatMap, MarkersTypesAndSkippedEntries) {
 TEST(BeatMap, FailuresAreShownOnceAndLeaveNoMarkers) {
   QStringList messages;
   EXPECT_EQ(load("<BeatMap><Marker>10</Marker></BeatMap>", &messages), tMarkers{});
-  EXPECT_EQ(messages, QStringList{"expected \"CadenzMap\" node, not found"});
+  EXPECT_EQ(messages, QStringList{"Could not read the beat map map.czm: it is not a beat map; the "
+                                  "music is shown without beats."});
 
-  EXPECT_EQ(load("<CadenzMap><Marker>10</Marker><Marker>20</CadenzMap>", &messages), tMarkers{});
-  ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages[0].contains("map.czm")) << messages[0].toStdString();
+  EXPECT_EQ(load("<CadenzMap><Marker>10</Marker>\n<Marker>20</CadenzMap>", &messages), tMarkers{});
+  EXPECT_EQ(messages, QStringList{"Could not read the beat map map.czm: the file is damaged (line "
+                                  "2); the music is shown without beats."});
 
   // Well-formed but 100,000 levels deep: refused before the DOM parser,
   // whose time grows with the square of the depth.
@@ -96,9 +97,9 @@ TEST(BeatMap, FailuresAreShownOnceAndLeaveNoMarkers) {
   EXPECT_EQ(load(deep, &messages), tMarkers{});
   EXPECT_LT(clock.elapsed(), 5000);
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages[0].startsWith("the document is nested more than 1000 levels deep in \""))
-      << messages[0].toStdString();
-  EXPECT_TRUE(messages[0].contains("map.czm")) << messages[0].toStdString();
+  EXPECT_EQ(messages[0], "Could not read the beat map map.czm: the file is damaged (the document "
+                         "is nested more than 1000 levels deep); the music is shown without "
+                         "beats.");
 
   tTempHomeC home;
   tIntegerListC<int> list;
@@ -106,8 +107,8 @@ TEST(BeatMap, FailuresAreShownOnceAndLeaveNoMarkers) {
   tRecordC record;
   LoadBeatMap(home.File("missing.czm"), list, &record);
   EXPECT_EQ(list.Count(), 0);
-  ASSERT_EQ(record.fMessages.size(), 1);
-  EXPECT_TRUE(record.fMessages[0].contains("missing.czm"));
+  EXPECT_EQ(record.fMessages, QStringList{"Could not read the beat map missing.czm: the file "
+                                          "does not exist; the music is shown without beats."});
 }
 
 TEST(BeatMap, WithoutABoxTheInstalledOneShowsTheMessage) {
@@ -118,7 +119,9 @@ TEST(BeatMap, WithoutABoxTheInstalledOneShowsTheMessage) {
   tIntegerListC<int> list;
   LoadBeatMap(home.File("wrong.czm"), list);
   SetCurrentMessageBox(nullptr);
-  EXPECT_EQ(installed.fMessages, QStringList{"expected \"CadenzMap\" node, not found"});
+  EXPECT_EQ(installed.fMessages,
+            QStringList{"Could not read the beat map wrong.czm: it is not a beat map; the music "
+                        "is shown without beats."});
   EXPECT_NE(&CurrentMessageBox(), static_cast<IMessageBox *>(&installed)); // stderr again
 }
 

@@ -5,12 +5,14 @@
 #include "media/AudioDecoder.h"
 #include "media/LoadBuffer.h"
 #include "media/SoundBuffer.h"
+#include "support/GeneratedSong.h"
 #include "support/MediaTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
@@ -178,15 +180,15 @@ TEST_F(LoadBufferTest, UnreadableAndHostileFilesAreRefusedPromptly) {
     const char *fReason; // in the message after the file's name
   };
   std::vector<tCaseR> cases = {
-      {file("missing.mp3"), "No such file"},
-      {file("empty.mp3"), ""},
+      {file("missing.mp3"), "the file does not exist"},
+      {file("empty.mp3"), "the file is empty"},
       {file("text.mp3"), ""},
       {file("notes.txt"), ""},
       {file("picture.png"), "not a music file"},
       {file("finished.m3u8"), "not a music file (Apple HTTP Live Streaming)"},
       {file("live.m3u8"), "not a music file"},
       {file("playlist.mp3"), "not a music file"},
-      {file("huge-list.wav"), "Invalid data"},
+      {file("huge-list.wav"), "damaged"},
       {file("folder.mp3"), "not a regular file"},
   };
 #ifdef Q_OS_UNIX
@@ -246,12 +248,15 @@ TEST_F(LoadBufferTracksTest, DamagedMp3DecodesWhatCanBeDecoded) {
     tSoundBufferC buffer;
     const tLoadResultR result = LoadThroughLoader(file(name), buffer);
     ASSERT_TRUE(result.fStarted) << result.fError.toStdString();
-    EXPECT_EQ(result.fError, QString()) << name.toStdString();
     EXPECT_GT(buffer.FrameCount(), 0) << name.toStdString();
     EXPECT_LT(buffer.FrameCount(), 2 * 44100 + 1) << name.toStdString();
     const QByteArray expected = FfmpegS16(file(name));
     if (name != "damaged.mp3") {
       EXPECT_TRUE(ReadAllFrames(buffer) == expected) << name.toStdString();
+      // Cut short of the length its header declares: said so.
+      if (name == "truncated.mp3")
+        EXPECT_TRUE(result.fError.startsWith("The music in truncated.mp3 ends after 0:00."))
+            << result.fError.toStdString();
     } else {
       // A damaged header can turn one frame mono; the command line rebuilds
       // its filters there and its samples drift from ours by a few frames.
@@ -349,4 +354,27 @@ TEST_F(LoadBufferTest, DestroyingTheLoaderMidThreadStopsIt) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(view.fCompleted);
   EXPECT_EQ(buffer.FrameCount(), 20 * 44100);
+}
+
+// A song cut off after a fifth of a second of its forty: the load keeps
+// what there is and says where the music ends, in the file's own words.
+TEST_F(LoadBufferTest, ATruncatedSongSaysWhereItsMusicEnds) {
+  ASSERT_TRUE(testfiles::WriteSong(file("whole.mp3"), 40.0));
+  const QByteArray bytes = ReadFile(file("whole.mp3"));
+  // 128 kbit/s: 16 000 bytes a second, after the header frame.
+  WriteFile(file("holiday.mp3"), bytes.left(4000));
+  tSoundBufferC buffer;
+  const tLoadResultR result = LoadThroughLoader(file("holiday.mp3"), buffer);
+  ASSERT_TRUE(result.fStarted) << result.fError.toStdString();
+  EXPECT_GT(buffer.FrameCount(), 0);
+  EXPECT_LT(buffer.FrameCount(), 44100 / 2);
+  EXPECT_TRUE(
+      QRegularExpression(R"(^The music in holiday\.mp3 ends after 0:00\.[1-3] of its 0:40; )"
+                         R"(the rest is silent\.$)")
+          .match(result.fError)
+          .hasMatch())
+      << result.fError.toStdString();
+  // The whole song says nothing.
+  tSoundBufferC whole;
+  EXPECT_EQ(LoadThroughLoader(file("whole.mp3"), whole).fError, QString());
 }

@@ -4,6 +4,7 @@
 #include "output/Encoder.h"
 #include "output/VideoProfile.h"
 #include "support/MediaProbe.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/SyntheticProvider.h"
 
 #include <QDir>
@@ -310,35 +311,44 @@ TEST(Encoder, SoundHandedOutPastTheCountIsNotWritten) {
   EXPECT_LT(probe.fAudio.fSamples, 66150 + 2 * 2048);
 }
 
+// A video that cannot be created: the message names the file and its
+// folder and says why in words, never as an error number.
 TEST(EncoderErrors, UncreatableFileNamesTheFileAndLeavesNothing) {
   QTemporaryDir dir;
   // A path below a plain file cannot be created, whoever runs the test.
   QFile plain(dir.filePath("plain"));
   ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
   plain.close();
-  const QString file = dir.filePath("plain/out.wmv");
-  auto provider = std::make_shared<tSyntheticProviderC>();
-  int completes = 0;
-  tEncoderC encoder(false);
-  encoder.fFileName = file;
-  encoder.fProvider = provider;
-  encoder.OnComplete = [&](tEncoderC *) { ++completes; };
-  try {
-    encoder.Encode();
-    FAIL() << "no error";
-  } catch (const std::runtime_error &e) {
-    const QString message = e.what();
-    EXPECT_TRUE(message.startsWith(QString("Can't create file : %1 . - ").arg(file))) << e.what();
-    // ENOTDIR as an unsigned code and in hex, then the system's own words.
-    const auto code = static_cast<quint32>(-ENOTDIR);
-    EXPECT_TRUE(message.endsWith(QString(" - %1 - %2 - %3")
-                                     .arg(code)
-                                     .arg(code, 0, 16)
-                                     .arg(QString::fromLocal8Bit(strerror(ENOTDIR)))))
-        << e.what();
+  testfiles::tReadOnlyFolderC locked(dir.filePath("locked"));
+  struct tCaseR {
+    QString fFolder;
+    const char *fReason;
+  };
+  std::vector<tCaseR> cases = {
+      {dir.filePath("plain"), "a part of its path is a file, not a folder"}};
+  if (locked.IsValid())
+    cases.push_back({locked.Path(), "the folder is read-only"});
+  else
+    ADD_FAILURE() << "no read-only folder could be made here";
+  for (const tCaseR &c : cases) {
+    SCOPED_TRACE(c.fReason);
+    const QString file = c.fFolder + "/video.wmv";
+    auto provider = std::make_shared<tSyntheticProviderC>();
+    int completes = 0;
+    tEncoderC encoder(false);
+    encoder.fFileName = file;
+    encoder.fProvider = provider;
+    encoder.OnComplete = [&](tEncoderC *) { ++completes; };
+    try {
+      encoder.Encode();
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error &e) {
+      EXPECT_EQ(QString(e.what()), QString("Could not create video.wmv in %1: %2.")
+                                       .arg(QDir::toNativeSeparators(c.fFolder), c.fReason));
+    }
+    EXPECT_EQ(completes, 0);
+    EXPECT_TRUE(provider->fFrameTimes.empty());
   }
-  EXPECT_EQ(completes, 0);
-  EXPECT_TRUE(provider->fFrameTimes.empty());
   EXPECT_EQ(FilesIn(dir.path()), QStringList{"plain"});
 }
 
@@ -373,8 +383,8 @@ TEST(EncoderErrors, FailureMidwayKeepsTheOldFileAndLeavesNoPart) {
 TEST(EncoderErrors, UnsupportedSoundFormatIsAConfigurationError) {
   const struct {
     const char *fFile, *fMessage;
-  } cases[] = {{"x.wmv", "Can't configure ASF writer. - "},
-               {"x.mp4", "Can't configure MP4 writer. - "}};
+  } cases[] = {{"x.wmv", "Could not make x.wmv: the WMV video could not be set up ("},
+               {"x.mp4", "Could not make x.mp4: the MP4 video could not be set up ("}};
   for (const auto &c : cases) {
     QTemporaryDir dir;
     auto provider = std::make_shared<tSyntheticProviderC>();
@@ -419,7 +429,8 @@ TEST(EncoderErrors, TargetThatIsNotARegularFileIsRefusedUpFront) {
       ADD_FAILURE() << c.fKind << ": no error";
     } catch (const std::runtime_error &e) {
       const QString message = e.what();
-      EXPECT_TRUE(message.startsWith(QString("Can't create file : %1 . - ").arg(target)))
+      EXPECT_TRUE(message.startsWith(
+          QString("Could not create taken.wmv in %1: ").arg(QDir::toNativeSeparators(dir.path()))))
           << e.what();
       EXPECT_TRUE(message.contains(c.fReason)) << e.what();
     }

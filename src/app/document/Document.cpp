@@ -1,12 +1,18 @@
 #include "Document.h"
+#include "FileMessages.h"
 
+#include "media/AudioDecoder.h"
 #include "media/TrackFiles.h"
 #include "project/Project.h"
+#include "project/XmlText.h"
 #include "project/history/RecoveryFile.h"
 #include "project/history/RecoveryWriter.h"
 #include "project/history/UndoHistory.h"
+#include "project/paths/NativePaths.h"
 
 #include <QDir>
+#include <QDomDocument>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <stdexcept>
@@ -25,6 +31,25 @@ public:
 private:
   int &fCount;
 };
+
+// The music file a project document names, resolved as the project
+// resolves it; empty when it names none.
+QString MusicFileOf(const QDomDocument &rDocument, const QString &rProjectPath) {
+  const QDomElement content =
+      rDocument.documentElement().firstChildElement(QStringLiteral("Content"));
+  const QString text = XmlElementText(content.firstChildElement(QStringLiteral("MusicFile")));
+  return text.isEmpty() ? text : NativeMakeAbsolute(NativeFolderOf(rProjectPath), text);
+}
+
+QString LowerFirst(const QString &rText) {
+  return rText.left(1).toLower() + rText.mid(1);
+}
+
+// The words after the last "\". " of a project-file message: Qt's reason.
+QString TailOf(const QString &rMessage) {
+  const qsizetype at = rMessage.lastIndexOf(QLatin1String("\". "));
+  return at < 0 ? QString() : LowerFirst(rMessage.mid(at + 3).trimmed());
+}
 
 void ClearUploadDetails(tProjectC &rProject) {
   rProject.fUploadDescription.clear();
@@ -102,23 +127,48 @@ void tDocumentC::New() {
   emit StateChanged(this);
 }
 
-tOpenResultR tDocumentC::Open(const QString &rPath, bool rFromTemplate) {
+tOpenResultR tDocumentC::Open(const QString &rPath, bool rFromTemplate,
+                              const std::function<void()> &rBeforeReplace) {
+  // Everything that can refuse the file is checked before the project is
+  // touched: a file that does not open leaves the work as it was.
+  QFile file(rPath);
+  if (!file.open(QIODevice::ReadOnly))
+    return {tOpenE::eFailed,
+            CouldNotOpen(rPath, ReadProblem(rPath, LowerFirst(file.errorString())))};
+  const QByteArray bytes = file.readAll();
+  file.close();
+  QDomDocument document;
+  if (const QString error = XmlParseDocument(bytes, document); !error.isEmpty())
+    return {tOpenE::eFailed, CouldNotOpen(rPath, DamagedReason(error))};
+  if (document.documentElement().tagName() != QLatin1String("CorvestaProject"))
+    return {tOpenE::eFailed, CouldNotOpen(rPath, QStringLiteral("it is not a Vantorel project"))};
+  if (const QString music = MusicFileOf(document, rPath); !music.isEmpty()) {
+    const QString shown = QDir::toNativeSeparators(music);
+    if (!QFileInfo(music).isFile())
+      return {tOpenE::eGaveUp,
+              CouldNotOpen(rPath, QStringLiteral("its music %1 cannot be found").arg(shown))};
+    if (const QString problem = MusicOpenProblem(music); !problem.isEmpty())
+      return {tOpenE::eGaveUp,
+              CouldNotOpen(rPath,
+                           QStringLiteral("its music %1 cannot be read (%2)").arg(shown, problem))};
+  }
+
+  if (rBeforeReplace)
+    rBeforeReplace();
   fPendingOpen.clear();
   {
     tQuietC quiet(fQuiet);
     fProject.Clear();
     ClearUploadDetails(fProject);
     try {
-      fProject.LoadFromFile(rPath);
+      fProject.fFileName = rPath;
+      fProject.LoadFromBytes(bytes, NativeFolderOf(rPath));
     } catch (const std::exception &rError) {
+      // Checked above; only a fault the check does not know of comes here.
       New();
-      return {tOpenE::eFailed, QString::fromStdString(rError.what())};
+      return {tOpenE::eFailed,
+              CouldNotOpen(rPath, DamagedReason(QString::fromUtf8(rError.what())))};
     }
-  }
-  const QString music = fProject.fMusicFile;
-  if (!music.isEmpty() && !QFileInfo::exists(music)) {
-    New();
-    return {tOpenE::eGaveUp, QStringLiteral("Cannot find music file \"%1\".").arg(music)};
   }
   fFileName = rPath;
   fFromTemplate = rFromTemplate;
@@ -151,7 +201,12 @@ tOpenResultR tDocumentC::Recover(const QString &rRecoveryPath, const QString &rO
 
 void tDocumentC::SaveTo(const QString &rPath) {
   TakeStep();
-  fProject.SaveToFile(rPath);
+  try {
+    fProject.SaveToFile(rPath);
+  } catch (const std::exception &rError) {
+    const QString reason = WriteProblem(rPath, TailOf(QString::fromUtf8(rError.what())));
+    throw std::runtime_error(CouldNotSave(rPath, reason).toStdString());
+  }
   fFileName = rPath;
   // The recovery file names the project by it.
   fProject.fFileName = rPath;

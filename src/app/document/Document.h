@@ -64,15 +64,21 @@ public:
 
   // An empty project, as saved.
   void New();
-  // Reads rPath as the project. Anything but eOpened leaves a new project.
-  tOpenResultR Open(const QString &rPath, bool rFromTemplate = false);
+  // Reads rPath as the project. The file is read and checked first (it
+  // parses, it is a project, its music is there and opens); anything but
+  // eOpened leaves the current project as it was, unchanged. rBeforeReplace
+  // runs once the file has passed, just before the project is replaced
+  // (the views let go of the old one).
+  tOpenResultR Open(const QString &rPath, bool rFromTemplate = false,
+                    const std::function<void()> &rBeforeReplace = {});
   // A recovery file left by an editor that did not close properly: opened
   // like a project file, then given its project's own name and paths'
   // form, as changed.
   tOpenResultR Recover(const QString &rRecoveryPath, const QString &rOriginalFileName,
                        bool rRelativePaths = false);
   // Writes the project to rPath, which becomes its file. Throws
-  // std::runtime_error with the message to show when it cannot.
+  // std::runtime_error with the message to show ("Could not save NAME in
+  // FOLDER: REASON.") when it cannot.
   void SaveTo(const QString &rPath);
   // The track rPath (library id rID, -1 for a file) becomes the music; the
   // beat map and lyrics beside it are found. The project's photos stay; it

@@ -378,8 +378,10 @@ tBeatAnalysisR DetectBeats(const QString &rMusicPath,
     }
     tracker->Feed(mono.data(), mono.size());
     done += block.fFrames;
-    if (rProgress && declared > 0)
-      rProgress(std::min(1.0, double(done) / double(declared)));
+    // Called for every block, also of a track of unknown length: the caller
+    // may stop here.
+    if (rProgress)
+      rProgress(declared > 0 ? std::min(1.0, double(done) / double(declared)) : 0.0);
   }
   if (!tracker)
     throw std::runtime_error(

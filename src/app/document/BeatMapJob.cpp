@@ -1,0 +1,73 @@
+#include "BeatMapJob.h"
+
+#include "media/AudioDecoder.h"
+#include "media/TrackFiles.h"
+#include "media/beats/BeatMapDetection.h"
+
+#include <QThreadPool>
+#include <cmath>
+#include <exception>
+
+namespace app {
+
+namespace {
+// Thrown through the detection to stop it.
+struct tCancelledR {};
+} // namespace
+
+tBeatMapJobC::tBeatMapJobC(const QString &rMusicPath, QObject *rParent)
+    : QObject(rParent), fMusicPath(rMusicPath) {}
+
+tBeatMapJobC::~tBeatMapJobC() {
+  fCancelled.store(true);
+  if (fDone.valid())
+    fDone.wait();
+}
+
+bool tBeatMapJobC::NeedsDetection(const QString &rMusicPath) {
+  return FindTrackFiles(rMusicPath).fMapFile.isEmpty();
+}
+
+bool tBeatMapJobC::IsRunning() const {
+  return fDone.valid() && fDone.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+void tBeatMapJobC::Start() {
+  if (fDone.valid())
+    return;
+  auto task = std::make_shared<std::packaged_task<void()>>([this] { run(); });
+  fDone = task->get_future();
+  QThreadPool::globalInstance()->start([task] { (*task)(); });
+}
+
+void tBeatMapJobC::run() {
+  QString map, error;
+  bool cancelled = false;
+  try {
+    int lastPercent = -1;
+    map = DetectAndSaveBeatMap(fMusicPath, {}, {}, [this, &lastPercent](double rFraction) {
+            if (fCancelled.load())
+              throw tCancelledR{};
+            const int percent = int(std::lround(rFraction * 100.0));
+            // One queued signal a percent is plenty for a progress bar.
+            if (percent != lastPercent) {
+              lastPercent = percent;
+              emit Progress(percent);
+            }
+          }).fFile;
+  } catch (const tCancelledR &) {
+    cancelled = true;
+  } catch (const tMusicFileErrorC &rError) {
+    error = rError.Reason();
+  } catch (const std::exception &rError) {
+    error = QString::fromUtf8(rError.what());
+    // The detection's own words name the file, which the message does too.
+    if (error.startsWith(QLatin1String("no beats found")))
+      error = QStringLiteral("the music has no beat that could be followed");
+  } catch (...) {
+    error = QStringLiteral("an unexpected error occurred");
+  }
+  emit Finished(map, error, cancelled);
+}
+
+} // namespace app
