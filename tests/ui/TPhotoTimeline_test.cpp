@@ -310,6 +310,30 @@ TEST_F(PhotoTimelineTest, CloseButtonHighlightsPressesAndDeletesOnRelease) {
   EXPECT_EQ(times(), (std::vector<int>{3000}));
 }
 
+// A double click on a close button deletes its photo alone, though the box
+// before it then reaches under the pointer with its own close button.
+TEST_F(PhotoTimelineTest, ADoubleClickOnACloseButtonDeletesOnePhoto) {
+  add({{1000, fRed}, {3000, fBlue}, {5000, fRed}});
+  QSignalSpy edits(&fTimeline, &TPhotoTimeline::OnEdit);
+  // The middle box is 300 .. 500, its button at 480, 5. The events of a
+  // person's double click, as the window system delivers them.
+  const QPoint at(487, 8);
+  const std::pair<QEvent::Type, quint64> events[] = {{QEvent::MouseButtonPress, 1000},
+                                                     {QEvent::MouseButtonRelease, 1060},
+                                                     {QEvent::MouseButtonPress, 1180},
+                                                     {QEvent::MouseButtonDblClick, 1180},
+                                                     {QEvent::MouseButtonRelease, 1240}};
+  for (const auto &[type, stamp] : events) {
+    const bool down = type != QEvent::MouseButtonRelease;
+    QMouseEvent event(type, at, fTimeline.mapToGlobal(at), Qt::LeftButton,
+                      down ? Qt::LeftButton : Qt::NoButton, {});
+    event.setTimestamp(stamp);
+    QApplication::sendEvent(&fTimeline, &event);
+  }
+  EXPECT_EQ(times(), (std::vector<int>{1000, 5000}));
+  EXPECT_EQ(edits.count(), 1);
+}
+
 TEST_F(PhotoTimelineTest, EffectBadgeMarksPhotosWithATransition) {
   registerBuiltinKinds();
   add({{1000, fRed}, {3000, fBlue}});

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -519,6 +520,8 @@ void TPhotoTimeline::mousePressEvent(QMouseEvent *rEvent) {
     fSelected = layout.PhotoTimeAt(p.x());
     emit OnSelected(this, fSelected);
   } else if (layout.HitTest(p.x(), p.y()) == eHitClose) {
+    if (secondPressAfterClose(rEvent))
+      return;
     fHotPhoto = layout.PhotoTimeAt(p.x());
     fHotState = 2;
     fDragArmed = fDragging = false;
@@ -580,6 +583,16 @@ void TPhotoTimeline::endDrag() {
   SetCurrentTime(-1);
 }
 
+void TPhotoTimeline::mouseDoubleClickEvent(QMouseEvent *rEvent) {
+  // A double click's own event on a close button: its press was passed over.
+  if (rEvent->button() == Qt::LeftButton) {
+    const QPoint p = rEvent->position().toPoint();
+    if (Layout().HitTest(p.x(), p.y()) == eHitClose)
+      return;
+  }
+  mousePressEvent(rEvent);
+}
+
 void TPhotoTimeline::mouseReleaseEvent(QMouseEvent *rEvent) {
   const QPoint p = rEvent->position().toPoint();
   if (fHotPhoto == -1 || fHotState != 2) {
@@ -601,7 +614,23 @@ void TPhotoTimeline::mouseReleaseEvent(QMouseEvent *rEvent) {
   const int pressed = fHotPhoto;
   fHotPhoto = -1;
   fHotState = 0;
-  if (layout.HitTest(p.x(), p.y()) == eHitClose && layout.PhotoTimeAt(p.x()) == pressed)
+  if (layout.HitTest(p.x(), p.y()) == eHitClose && layout.PhotoTimeAt(p.x()) == pressed) {
     DeletePhoto(pressed);
+    fClosed = true;
+    fClosedAt = p;
+    fClosedStamp = rEvent->timestamp();
+  }
   changed();
+}
+
+bool TPhotoTimeline::secondPressAfterClose(const QMouseEvent *rEvent) {
+  // The box before a deleted photo grows into its place, its own close
+  // button under the pointer: a double click must not delete it too.
+  if (!fClosed)
+    return false;
+  fClosed = false;
+  const quint64 interval = quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+  return rEvent->timestamp() - fClosedStamp <= interval &&
+         (rEvent->position().toPoint() - fClosedAt).manhattanLength() <=
+             QGuiApplication::styleHints()->startDragDistance();
 }

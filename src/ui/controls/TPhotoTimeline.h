@@ -92,6 +92,7 @@ protected:
   void focusOutEvent(QFocusEvent *rEvent) override;
   void keyPressEvent(QKeyEvent *rEvent) override;
   void mousePressEvent(QMouseEvent *rEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent *rEvent) override;
   void mouseMoveEvent(QMouseEvent *rEvent) override;
   void mouseReleaseEvent(QMouseEvent *rEvent) override;
 
@@ -113,6 +114,7 @@ private:
   // The Menu key or Shift+F10: the pop-up menu at the selected photo.
   void menuFromKeys(Qt::KeyboardModifiers rModifiers);
   void endDrag();
+  bool secondPressAfterClose(const QMouseEvent *rEvent);
 
   // Its own project until SetProject lends it another.
   std::unique_ptr<tProjectC> fOwnProject;
@@ -135,6 +137,11 @@ private:
   bool fOverrideCursor = false;
   int fHotPhoto = -1;
   int fHotState = 0; // 0 up, 1 over, 2 down
+  // Where and when (event time) a close button last deleted a photo: the
+  // second press of a double click there deletes nothing more.
+  QPoint fClosedAt;
+  quint64 fClosedStamp = 0;
+  bool fClosed = false;
   // The platform sent the Menu key as a context-menu event already; its key
   // press that follows opens nothing again.
   bool fMenuKeyHandled = false;
