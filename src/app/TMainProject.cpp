@@ -89,9 +89,10 @@ private:
 } // namespace
 
 QString TMain::ProjectDirectory() const {
-  // The dialogs start in the program's folder until one was used.
+  // The open project's folder; without one, the dialogs start where their
+  // kind of file was last chosen.
   const QString file = fDocument->FileName();
-  return file.isEmpty() ? ProgramFolder() : QFileInfo(file).absolutePath();
+  return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
 }
 
 void TMain::ResetRuler() {
@@ -336,7 +337,8 @@ void TMain::OpenClick() {
   if (!AskToSave())
     return;
   const QString path =
-      ui::tDialogServiceC::OpenFile(this, "Open Project", cProjectFilter, ProjectDirectory());
+      ui::tDialogServiceC::OpenFile(this, "Open Project", cProjectFilter,
+                                    ui::tFolderKindE::eProjects, ProjectDirectory());
   if (path.isEmpty())
     return;
   OpenProject(path);
@@ -344,7 +346,7 @@ void TMain::OpenClick() {
 
 void TMain::OpenMusicClick() {
   const QString path =
-      ui::tDialogServiceC::OpenFile(this, "Open Music File", cMusicFilter, ProjectDirectory());
+      ui::tDialogServiceC::OpenFile(this, "Open Music File", cMusicFilter, ui::tFolderKindE::eMusic);
   if (!path.isEmpty())
     MusicSelected(path, -1);
 }
@@ -494,7 +496,8 @@ bool TMain::Save() {
 
 bool TMain::SaveAs() {
   const QString path = ui::tDialogServiceC::SaveFile(this, "Save Project", cProjectFilter, "cpf",
-                                                     ProjectDirectory());
+                                                     ui::tFolderKindE::eProjects,
+                                                     fDocument->FileName());
   if (path.isEmpty())
     return false;
   SaveProject(path);
