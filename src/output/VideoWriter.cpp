@@ -217,6 +217,11 @@ void tVideoWriterC::OpenFile() {
   AVDictionary *options = nullptr;
   if (fContainer == eMp4)
     av_dict_set(&options, "movflags", "+faststart", 0);
+  else
+    // The sound's lead-in (OpenAudio) stands before time 0, inside the
+    // file's preroll; shifting every stream to make it non-negative would
+    // start the pictures that much late.
+    format->avoid_negative_ts = AVFMT_AVOID_NEG_TS_DISABLED;
   rc = avformat_write_header(format, &options);
   av_dict_free(&options);
   if (rc < 0)
@@ -321,6 +326,26 @@ void tVideoWriterC::OpenAudio() {
   s.fAudioFrame.reset(av_frame_alloc());
   if (!s.fFifo || !s.fAudioFrame)
     ThrowConfigure(fFileName, fContainer, AVERROR(ENOMEM));
+  if (fContainer == eAsf) {
+    // A WMA decoder gives nothing for the first codec frame after its
+    // start-up frame, and ASF has no way to say so (MP4's AAC carries its
+    // own skip): one frame of silence before time 0 is what it swallows,
+    // so the first sound it gives is the video's first sample, at time 0.
+    const int lead = frameSize;
+    uint8_t **silence = nullptr;
+    rc = av_samples_alloc_array_and_samples(&silence, nullptr, c->ch_layout.nb_channels, lead,
+                                            c->sample_fmt, 0);
+    if (rc < 0)
+      ThrowConfigure(fFileName, fContainer, rc);
+    av_samples_set_silence(silence, 0, lead, c->ch_layout.nb_channels, c->sample_fmt);
+    const int written =
+        av_audio_fifo_write(s.fFifo.get(), reinterpret_cast<void **>(silence), lead);
+    av_freep(&silence[0]);
+    av_freep(&silence);
+    if (written < lead)
+      ThrowConfigure(fFileName, fContainer, AVERROR(ENOMEM));
+    s.fAudioCount = -lead;
+  }
 }
 
 void tVideoWriterC::SendFrame(AVCodecContext *rCodec, AVStream *rStream, AVFrame *rFrame) {

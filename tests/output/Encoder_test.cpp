@@ -237,9 +237,15 @@ TEST_P(EncoderSync, PictureAndSoundStayTogether) {
   ASSERT_GE(probe.fVideo.fFirstBright, 0);
   ASSERT_GE(probe.fAudio.fFirstLoud, 0);
   const double frame = 1.0 / provider->fFrameRate;
-  EXPECT_NEAR(probe.fVideo.fFirstBright - probe.fVideo.fStart, 2.0, frame);
+  // Both by their timestamps, from the file's time 0: a WMV and an MP4 of
+  // one content show the flash and play the tone at the same moment.
+  EXPECT_NEAR(probe.fVideo.fFirstBright, 2.0, frame);
   EXPECT_NEAR(probe.fAudio.fFirstLoud, probe.fVideo.fFirstBright, frame)
       << "audio " << probe.fAudio.fFirstLoud << " video " << probe.fVideo.fFirstBright;
+  // Counted from the first sample the decoder gives, as a decoder writing a
+  // plain sound file counts: no part of the sound is swallowed.
+  EXPECT_NEAR(probe.fAudio.fFirstLoud - probe.fAudio.fStart, probe.fVideo.fFirstBright, frame)
+      << "first decoded sound at " << probe.fAudio.fStart;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, EncoderSync,
