@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 #include <QTransform>
 #include <QtMath>
 #include <algorithm>
@@ -128,6 +129,21 @@ qint64 Pixels(QSize rSize) {
   return qint64(rSize.width()) * rSize.height();
 }
 
+// A picture with transparency, laid over the black of a frame: the colours
+// a file keeps under its transparent pixels are never shown.
+QImage OverBlack(const QImage &rImage) {
+  if (!rImage.hasAlphaChannel())
+    return rImage;
+  QImage flat(rImage.size(), QImage::Format_RGB32);
+  if (flat.isNull())
+    return {};
+  flat.fill(Qt::black);
+  QPainter painter(&flat);
+  painter.drawImage(0, 0, rImage);
+  painter.end();
+  return flat;
+}
+
 // What decoding will allocate: the file's bytes, the decoded pixels and the
 // copies made after (the resample to rScaled, a turn or flip for the
 // orientation).
@@ -147,7 +163,10 @@ qint64 DecodeCost(qint64 rFileBytes, QSize rRaw, QSize rScaled, bool rTransforme
         qint64(qCeil(rRaw.width() * n / 8.0)) * qCeil(rRaw.height() * n / 8.0) + Pixels(rScaled);
   }
   const qint64 result = rScaled.isValid() ? Pixels(rScaled) : (rRaw.isValid() ? Pixels(rRaw) : 0);
-  return rFileBytes + perPixel * (decoded + (rTransformed ? result : 0));
+  // A picture with alpha is flattened into one more copy.
+  const bool flattened = rFormat != QImage::Format_Invalid &&
+                         QImage::toPixelFormat(rFormat).alphaUsage() == QPixelFormat::UsesAlpha;
+  return rFileBytes + perPixel * (decoded + (rTransformed ? result : 0) + (flattened ? result : 0));
 }
 } // namespace
 
@@ -282,5 +301,8 @@ QImage DecodePhoto(const QString &rPath, const tDecodeOptionsR &rOptions, QStrin
       rError = QStringLiteral("cannot decode picture");
     return {};
   }
+  image = OverBlack(image);
+  if (image.isNull())
+    rError = QStringLiteral("out of memory");
   return image;
 }

@@ -80,6 +80,29 @@ TEST_F(PhotoDecoderTest, SmallPhotosAndOtherFormatsComeAtTheirOwnSize) {
   EXPECT_EQ(Decode("pic.png").size(), QSize(320, 200));
 }
 
+// A picture with transparency lies over black: the colours a file keeps
+// under transparent pixels never show, half-transparent ones are mixed.
+TEST_F(PhotoDecoderTest, TransparentPixelsShowBlack) {
+  QImage picture(200, 100, QImage::Format_ARGB32);
+  picture.fill(qRgba(255, 0, 0, 0)); // red, but fully transparent
+  for (int y = 0; y < 100; ++y)
+    for (int x = 100; x < 150; ++x)
+      picture.setPixel(x, y, qRgba(255, 255, 255, 128)); // half-transparent white
+  for (int y = 0; y < 100; ++y)
+    for (int x = 150; x < 200; ++x)
+      picture.setPixel(x, y, qRgba(30, 200, 30, 255)); // opaque green
+  ASSERT_TRUE(picture.save(Path("alpha.png")));
+  const QImage image = Decode("alpha.png", false);
+  ASSERT_FALSE(image.isNull()) << fError.toStdString();
+  EXPECT_FALSE(image.hasAlphaChannel());
+  EXPECT_EQ(image.pixel(50, 50) & 0xFFFFFF, 0u);
+  EXPECT_NEAR(qGray(image.pixel(125, 50)), 128, 2);
+  EXPECT_EQ(image.pixel(175, 50) & 0xFFFFFF, QColor(30, 200, 30).rgb() & 0xFFFFFF);
+  // Scaled into the photo box (the image cache's form), it stays black.
+  const QImage boxed = ScaleToPhotoBox(image);
+  EXPECT_LT(qGray(boxed.pixel(10, boxed.height() / 2)), 3);
+}
+
 TEST_F(PhotoDecoderTest, TheContentChoosesTheDecoderNotTheName) {
   QByteArray png;
   {
