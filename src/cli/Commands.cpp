@@ -13,6 +13,7 @@ int RunContentInfo(const QStringList &rArgs);
 int RunRender(const QStringList &rArgs);
 int RunProjectInfo(const QStringList &rArgs);
 int RunProjectResave(const QStringList &rArgs);
+int RunRelink(const QStringList &rArgs);
 int RunPath(const QStringList &rArgs);
 int RunOnline(const QStringList &rArgs);
 
@@ -34,6 +35,7 @@ const QList<tCliCommandR> &CliCommands() {
       {"project-info", "Print a project file as read, as JSON", &RunProjectInfo},
       {"project-resave", "Read a project file and save it again (optionally with relative paths)",
        &RunProjectResave},
+      {"relink", "Find a project's moved files below a folder and save it with them", &RunRelink},
       {"make", "Make a project (and its video) from a song and photos, as the wizard does",
        &RunMake},
       {"path", "Make a backslash path relative to a folder, or absolute against one", &RunPath},

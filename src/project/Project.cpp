@@ -6,6 +6,7 @@
 
 #include <QMetaObject>
 #include <QSet>
+#include <QStringList>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -82,6 +83,8 @@ void tProjectC::Clear() {
 }
 
 void tProjectC::RequestPhoto(const QString &rPath) {
+  if (fHoldRequests)
+    return;
   fImageLoader->Request(
       rPath,
       [this](tImageLoaderC *, const QString &rLoadedPath, const QImage &rBitmap) {
@@ -90,6 +93,30 @@ void tProjectC::RequestPhoto(const QString &rPath) {
       [this](tImageLoaderC *, const QString &rFailedPath, const QString &rError) {
         photoFailed(rFailedPath, rError);
       });
+}
+
+void tProjectC::ReleasePhotoRequests() {
+  fHoldRequests = false;
+  QStringList waiting;
+  QSet<QString> queued;
+  {
+    std::lock_guard guard(fLock);
+    for (int i = 0; i < fEvents.Count(); ++i) {
+      tEventC *event = fEvents.Values(i);
+      if (event->fLoaded)
+        continue;
+      if (fImageCache->Contains(event->fFileName))
+        event->fLoaded = true;
+      else if (!queued.contains(event->fFileName)) {
+        queued.insert(event->fFileName);
+        waiting << event->fFileName;
+      }
+    }
+  }
+  for (const QString &path : waiting)
+    RequestPhoto(path);
+  if (waiting.isEmpty() && AllLoaded())
+    emit OnEmptyQueue(this);
 }
 
 void tProjectC::queueOrMarkLoaded(tEventC *rEvent) {

@@ -88,6 +88,11 @@ public:
   // Queues an event's photo with the image loader (the project file reader
   // calls it for every event it reads).
   void RequestPhoto(const QString &rPath);
+  // While held, no photo is queued (a file read whose moved photos are
+  // about to be found again); Release then queues the photo of every event
+  // not loaded, by the file the event names by then.
+  void HoldPhotoRequests() { fHoldRequests = true; }
+  void ReleasePhotoRequests();
 
   int fMusicID = -1;
   QString fMusicFile, fLyricsFile, fMapFile;
@@ -111,6 +116,7 @@ signals:
 
 private:
   mutable std::recursive_mutex fLock;
+  bool fHoldRequests = false;
   QTimer *fLoadTimer = nullptr;
   tIntegerListC<tEventC *> fEvents;
   // Every event in fEvents by its id (guarded by fLock). The list's OnFree

@@ -9,6 +9,7 @@
 #include "project/history/RecoveryWriter.h"
 #include "project/history/UndoHistory.h"
 #include "project/paths/NativePaths.h"
+#include "project/relink/KnownFiles.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -65,7 +66,8 @@ void ClearUploadDetails(tProjectC &rProject) {
 tDocumentC::tDocumentC(const QString &rRecoveryFolder, QObject *rParent)
     : QObject(rParent), fOwnProject(std::make_unique<tProjectC>()), fProject(*fOwnProject),
       fHistory(std::make_unique<tUndoHistoryC>(fProject)),
-      fRecoveryFile(std::make_unique<tRecoveryFileC>(rRecoveryFolder)) {
+      fRecoveryFile(std::make_unique<tRecoveryFileC>(rRecoveryFolder)),
+      fProgramFolder(rRecoveryFolder) {
   fRecoveryWriter =
       std::make_unique<tRecoveryWriterC>(*fRecoveryFile, fProject, [this] { return IsChanged(); });
   connect(fHistory.get(), &tUndoHistoryC::OnHistoryChange, this, [this] { historyChanged(); });
@@ -128,7 +130,8 @@ void tDocumentC::New() {
 }
 
 tOpenResultR tDocumentC::Open(const QString &rPath, bool rFromTemplate,
-                              const std::function<void()> &rBeforeReplace) {
+                              const std::function<void()> &rBeforeReplace,
+                              const tRelinkF &rRelink) {
   // Everything that can refuse the file is checked before the project is
   // touched: a file that does not open leaves the work as it was.
   QFile file(rPath);
@@ -142,7 +145,13 @@ tOpenResultR tDocumentC::Open(const QString &rPath, bool rFromTemplate,
     return {tOpenE::eFailed, CouldNotOpen(rPath, DamagedReason(error))};
   if (document.documentElement().tagName() != QLatin1String("CorvestaProject"))
     return {tOpenE::eFailed, CouldNotOpen(rPath, QStringLiteral("it is not a Vantorel project"))};
-  if (const QString music = MusicFileOf(document, rPath); !music.isEmpty()) {
+  // Moved files are found again before anything is dropped.
+  QHash<QString, QString> moves;
+  if (rRelink)
+    if (const QList<tMissingFileR> missing = MissingFilesOf(document, rPath); !missing.isEmpty())
+      moves = rRelink(missing);
+  if (QString music = MusicFileOf(document, rPath); !music.isEmpty()) {
+    music = moves.value(music, music);
     const QString shown = QDir::toNativeSeparators(music);
     if (!QFileInfo(music).isFile())
       return {tOpenE::eGaveUp,
@@ -162,9 +171,13 @@ tOpenResultR tDocumentC::Open(const QString &rPath, bool rFromTemplate,
     ClearUploadDetails(fProject);
     try {
       fProject.fFileName = rPath;
+      // The photos that moved are asked for where they are now.
+      if (!moves.isEmpty())
+        fProject.HoldPhotoRequests();
       fProject.LoadFromBytes(bytes, NativeFolderOf(rPath));
     } catch (const std::exception &rError) {
       // Checked above; only a fault the check does not know of comes here.
+      fProject.ReleasePhotoRequests();
       New();
       return {tOpenE::eFailed,
               CouldNotOpen(rPath, DamagedReason(QString::fromUtf8(rError.what())))};
@@ -174,6 +187,13 @@ tOpenResultR tDocumentC::Open(const QString &rPath, bool rFromTemplate,
   fFromTemplate = rFromTemplate;
   fPendingDefaults.clear();
   reset(true);
+  if (!moves.isEmpty()) {
+    Apply(QStringLiteral("Relink Files"),
+          [&moves](tProjectC &rProject) { ApplyMoves(rProject, moves); });
+    fProject.ReleasePhotoRequests();
+  }
+  // What is here now tells namesakes apart should the files move later.
+  tKnownFilesC(fProgramFolder).Remember(FilesOf(fProject));
   emit StateChanged(this);
   return {};
 }

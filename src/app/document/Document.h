@@ -12,7 +12,9 @@
 // that step by Amend.
 
 #include "project/ProgramFolder.h"
+#include "project/relink/Relink.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -62,15 +64,22 @@ public:
   bool NeedsName() const;
   bool IsRelative() const;
 
+  // Asked, before anything is dropped, when a file names music or photos
+  // that cannot be found: the moves found (missing path -> its file now);
+  // what it leaves out stays missing.
+  using tRelinkF = std::function<QHash<QString, QString>(const QList<tMissingFileR> &rMissing)>;
+
   // An empty project, as saved.
   void New();
   // Reads rPath as the project. The file is read and checked first (it
   // parses, it is a project, its music is there and opens); anything but
   // eOpened leaves the current project as it was, unchanged. rBeforeReplace
   // runs once the file has passed, just before the project is replaced
-  // (the views let go of the old one).
+  // (the views let go of the old one). rRelink, when given, is asked for
+  // the files the project names that are missing; the moves it finds are
+  // one undo step of their own, and the project is changed.
   tOpenResultR Open(const QString &rPath, bool rFromTemplate = false,
-                    const std::function<void()> &rBeforeReplace = {});
+                    const std::function<void()> &rBeforeReplace = {}, const tRelinkF &rRelink = {});
   // A recovery file left by an editor that did not close properly: opened
   // like a project file, then given its project's own name and paths'
   // form, as changed.
@@ -147,6 +156,7 @@ private:
   std::unique_ptr<tUndoHistoryC> fHistory;
   std::unique_ptr<tRecoveryFileC> fRecoveryFile;
   std::unique_ptr<tRecoveryWriterC> fRecoveryWriter;
+  QString fProgramFolder;
   QString fFileName;
   QString fPendingOpen;
   bool fFromTemplate = false;
