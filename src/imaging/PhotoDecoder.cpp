@@ -1,6 +1,7 @@
 #include "PhotoDecoder.h"
 
 #include "Exif.h"
+#include "HeifPicture.h"
 #include "PhotoBox.h"
 
 #include <QBuffer>
@@ -168,6 +169,57 @@ qint64 DecodeCost(qint64 rFileBytes, QSize rRaw, QSize rScaled, bool rTransforme
                          QImage::toPixelFormat(rFormat).alphaUsage() == QPixelFormat::UsesAlpha;
   return rFileBytes + perPixel * (decoded + (rTransformed ? result : 0) + (flattened ? result : 0));
 }
+// The size a picture of rOriented pixels is decoded to under rOptions: the
+// box's, when it is smaller; else invalid (its own size).
+QSize FittedSize(QSize rOriented, const tDecodeOptionsR &rOptions) {
+  if (!rOptions.fFitPhotoBox && !rOptions.fFitBox.isValid())
+    return {};
+  const QSize target =
+      rOptions.fFitPhotoBox
+          ? FitPhotoBox(rOriented)
+          : rOriented.scaled(rOptions.fFitBox, Qt::KeepAspectRatio).expandedTo({1, 1});
+  if (target.width() < rOriented.width() && target.height() < rOriented.height())
+    return target;
+  return {};
+}
+
+// HEIF has no reduced-size decoding: the whole picture, then a smooth
+// resample, under the same limits and budget as any other picture.
+QImage DecodeHeif(const QString &rPath, qint64 rFileBytes, const tDecodeOptionsR &rOptions,
+                  QString &rError, tDecodeMemoryR &rMemory) {
+  const tHeifPictureC heif(rPath);
+  if (!heif.Error().isEmpty()) {
+    rError = heif.Error();
+    return {};
+  }
+  const QSize raw = heif.Size();
+  if (Pixels(raw) > kMaxPhotoPixels) {
+    rError = QStringLiteral("picture too large (%1x%2)").arg(raw.width()).arg(raw.height());
+    return {};
+  }
+  const QSize scaled = FittedSize(raw, rOptions);
+  if (rMemory.fBudget) {
+    static const std::atomic<bool> kNever{false};
+    // libheif's planes (up to 2 bytes a pixel) and its RGB rows, Qt's copy
+    // of them, the flattened or resampled result.
+    const qint64 cost = rFileBytes + Pixels(raw) * (2 + 4 + 4) +
+                        4 * (scaled.isValid() ? Pixels(scaled) : Pixels(raw));
+    if (!rMemory.fGrant.Take(*rMemory.fBudget, cost, rMemory.fStop ? *rMemory.fStop : kNever)) {
+      rMemory.fStopped = true;
+      rError = QStringLiteral("stopped");
+      return {};
+    }
+  }
+  QImage image = heif.Decode(rError);
+  if (image.isNull())
+    return {};
+  if (scaled.isValid())
+    image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  image = OverBlack(image);
+  if (image.isNull())
+    rError = QStringLiteral("out of memory");
+  return image;
+}
 } // namespace
 
 bool JpegIsComplete(const QByteArray &rBytes) {
@@ -234,7 +286,12 @@ QImage DecodePhoto(const QString &rPath, const tDecodeOptionsR &rOptions, QStrin
     return {};
   }
   // The content decides, whatever the name says.
-  const bool jpeg = StartsAsJpeg(file.peek(3));
+  const QByteArray head = file.peek(64);
+  const bool jpeg = StartsAsJpeg(head);
+  if (!jpeg && LooksLikeHeif(head)) {
+    file.close();
+    return DecodeHeif(rPath, fileBytes, rOptions, rError, rMemory);
+  }
 
   // The header first: its size bounds the memory before any is taken.
   QImageReader probe;
@@ -266,11 +323,17 @@ QImage DecodePhoto(const QString &rPath, const tDecodeOptionsR &rOptions, QStrin
     if (target.width() < oriented.width() && target.height() < oriented.height())
       scaled = turned ? target.transposed() : target;
   }
+  // A WebP photo (a wallpaper of several thousand pixels) is fitted after
+  // decoding, as a JPEG is while decoding, so that no caller holds it whole.
+  const QSize fitted = !jpeg && probe.format() == "webp" && raw.isValid()
+                           ? FittedSize(turned ? raw.transposed() : raw, rOptions)
+                           : QSize();
   if (rMemory.fBudget) {
     static const std::atomic<bool> kNever{false};
     const qint64 cost = DecodeCost(fileBytes, raw, scaled,
                                    probe.transformation() != QImageIOHandler::TransformationNone,
-                                   probe.imageFormat());
+                                   probe.imageFormat()) +
+                        4 * (fitted.isValid() ? Pixels(fitted) : 0);
     if (!rMemory.fGrant.Take(*rMemory.fBudget, cost, rMemory.fStop ? *rMemory.fStop : kNever)) {
       rMemory.fStopped = true;
       rError = QStringLiteral("stopped");
@@ -301,6 +364,10 @@ QImage DecodePhoto(const QString &rPath, const tDecodeOptionsR &rOptions, QStrin
       rError = QStringLiteral("cannot decode picture");
     return {};
   }
+  if (fitted.isValid() && image.size() != fitted)
+    image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (fitted.isValid() && image.size() != fitted)
+    image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   image = OverBlack(image);
   if (image.isNull())
     rError = QStringLiteral("out of memory");

@@ -1,6 +1,7 @@
 #include "TestPhotos.h"
 #include "imaging/PhotoBox.h"
 #include "imaging/PhotoDecoder.h"
+#include "support/HeifFile.h"
 
 #include <QDir>
 
@@ -101,6 +102,33 @@ TEST_F(PhotoDecoderTest, TransparentPixelsShowBlack) {
   // Scaled into the photo box (the image cache's form), it stays black.
   const QImage boxed = ScaleToPhotoBox(image);
   EXPECT_LT(qGray(boxed.pixel(10, boxed.height() / 2)), 3);
+}
+
+// WebP (wallpapers) through Qt's plugin, HEIC (phones) through libheif:
+// decoded by their content, fitted into the photo box like a JPEG, the
+// right way up; a damaged file fails with a reason.
+TEST_F(PhotoDecoderTest, WebpAndHeicPhotosDecode) {
+  const QImage picture = MakePicture(1600, 1200);
+  ASSERT_TRUE(picture.save(Path("wall.webp"), "webp", 90));
+  ASSERT_TRUE(testfiles::WriteHeic(picture, Path("phone.heic")));
+  QFile::copy(Path("phone.heic"), Path("phone.jpg")); // a wrong name changes nothing
+  for (const char *name : {"wall.webp", "phone.heic", "phone.jpg"}) {
+    const QImage image = Decode(name);
+    ASSERT_FALSE(image.isNull()) << name << ": " << fError.toStdString();
+    EXPECT_EQ(image.size(), QSize(1024, 768)) << name;
+    EXPECT_TRUE(IsRed(image.pixel(100, 100))) << name;
+    EXPECT_TRUE(IsBlue(image.pixel(100, 700))) << name;
+    // Thumbnails are fitted too.
+    fError.clear();
+    tDecodeOptionsR thumbnail;
+    thumbnail.fFitBox = QSize(160, 120);
+    EXPECT_EQ(DecodePhoto(Path(name), thumbnail, fError).size(), QSize(160, 120)) << name;
+  }
+  QFile heic(Path("phone.heic"));
+  ASSERT_TRUE(heic.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(WriteFile(Path("cut.heic"), heic.read(heic.size() / 2)));
+  EXPECT_TRUE(Decode("cut.heic").isNull());
+  EXPECT_FALSE(fError.isEmpty());
 }
 
 TEST_F(PhotoDecoderTest, TheContentChoosesTheDecoderNotTheName) {
