@@ -14,8 +14,10 @@
 #include "ui/dialogs/TFirstUseHelp.h"
 #include "ui/dialogs/TLoading.h"
 #include "ui/dialogs/TProgress.h"
+#include "ui/dialogs/TRelinkDialog.h"
 #include "ui/explorer/PhotoDrag.h"
 #include "ui/explorer/TExplorerFrame.h"
+#include "ui/explorer/ThumbnailCache.h"
 
 #include "media/AudioDecoder.h"
 #include "media/BeatMap.h"
@@ -24,6 +26,7 @@
 #include "project/ProgramFolder.h"
 #include "project/Project.h"
 #include "project/options/Options.h"
+#include "project/relink/KnownFiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -315,7 +318,18 @@ bool TMain::OpenProject(const QString &rPath, bool rRemember, bool rFromTemplate
   fLoadTimer->stop();
   // The file is checked before the views let go of the current project: a
   // file that does not open leaves it as it was.
-  const app::tOpenResultR result = fDocument->Open(rPath, rFromTemplate, [this] { ResetViews(); });
+  // Moved files are looked for before any is dropped.
+  const auto relink = [this](const QList<tMissingFileR> &rMissing) {
+    const tKnownFilesC known(ProgramFolder());
+    TRelinkDialog dialog(
+        rMissing, [](const QString &rPhoto) { return tThumbnailCacheC::Session().FindAny(rPhoto); },
+        &known, this);
+    dialog.setObjectName(QStringLiteral("fRelinkDialog"));
+    dialog.exec();
+    return dialog.Moves();
+  };
+  const app::tOpenResultR result = fDocument->Open(
+      rPath, rFromTemplate, [this] { ResetViews(); }, relink);
   if (!result.Opened()) {
     ui::tDialogServiceC::Message(this, result.fMessage);
     return false;
@@ -336,17 +350,16 @@ void TMain::ProjectChosen(const QString &rPath, bool rFromTemplate) {
 void TMain::OpenClick() {
   if (!AskToSave())
     return;
-  const QString path =
-      ui::tDialogServiceC::OpenFile(this, "Open Project", cProjectFilter,
-                                    ui::tFolderKindE::eProjects, ProjectDirectory());
+  const QString path = ui::tDialogServiceC::OpenFile(
+      this, "Open Project", cProjectFilter, ui::tFolderKindE::eProjects, ProjectDirectory());
   if (path.isEmpty())
     return;
   OpenProject(path);
 }
 
 void TMain::OpenMusicClick() {
-  const QString path =
-      ui::tDialogServiceC::OpenFile(this, "Open Music File", cMusicFilter, ui::tFolderKindE::eMusic);
+  const QString path = ui::tDialogServiceC::OpenFile(this, "Open Music File", cMusicFilter,
+                                                     ui::tFolderKindE::eMusic);
   if (!path.isEmpty())
     MusicSelected(path, -1);
 }
@@ -495,9 +508,9 @@ bool TMain::Save() {
 }
 
 bool TMain::SaveAs() {
-  const QString path = ui::tDialogServiceC::SaveFile(this, "Save Project", cProjectFilter, "cpf",
-                                                     ui::tFolderKindE::eProjects,
-                                                     fDocument->FileName());
+  const QString path =
+      ui::tDialogServiceC::SaveFile(this, "Save Project", cProjectFilter, "cpf",
+                                    ui::tFolderKindE::eProjects, fDocument->FileName());
   if (path.isEmpty())
     return false;
   SaveProject(path);

@@ -134,6 +134,18 @@ QString tDialogServiceC::OpenFile(QWidget *rParent, const QString &rCaption, con
                                       QFileDialog::DontUseNativeDialog);
 }
 
+QString tDialogServiceC::ChooseFolder(QWidget *rParent, const QString &rCaption,
+                                      const QString &rDirectory) {
+  const QString directory = OutsideProgramFolder(rDirectory);
+  if (Script()) {
+    tDialogRequestR request = Request(tDialogKindE::eFolder, rCaption);
+    request.fDirectory = directory;
+    return Script()(request).fPath;
+  }
+  return QFileDialog::getExistingDirectory(
+      rParent, rCaption, directory, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}
+
 QString tDialogServiceC::SaveFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
                                   const QString &rDefaultExt, const QString &rDirectory) {
   const QString directory = OutsideProgramFolder(rDirectory);

@@ -15,7 +15,7 @@ class QWidget;
 
 namespace ui {
 
-enum class tDialogKindE { eMessage, eQuestion, eOpenFile, eSaveFile, eOpenFiles };
+enum class tDialogKindE { eMessage, eQuestion, eOpenFile, eSaveFile, eOpenFiles, eFolder };
 enum class tAnswerE { eOk, eYes, eNo, eCancel };
 
 struct tDialogRequestR {
@@ -80,6 +80,9 @@ public:
   static QString SaveFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
                           const QString &rDefaultExt, tFolderKindE rKind,
                           const QString &rSuggested);
+
+  // An existing folder, or an empty string when cancelled.
+  static QString ChooseFolder(QWidget *rParent, const QString &rCaption, const QString &rDirectory);
 
   // "Name (*.a)|*.a|Any File (*.*)|*.*" as Qt's "Name (*.a);;Any File (*.*)".
   static QString QtFilter(const QString &rFilter);

@@ -40,6 +40,11 @@ QImage tThumbnailCacheC::Find(const QString &rPath, const QDateTime &rModified) 
   return entry->fImage;
 }
 
+QImage tThumbnailCacheC::FindAny(const QString &rPath) const {
+  const tEntryR *entry = fCache.object(rPath);
+  return entry ? entry->fImage : QImage();
+}
+
 void tThumbnailCacheC::Request(const QString &rPath, const QDateTime &rModified, bool rUrgent) {
   if (fInFlight.contains(rPath))
     return;

@@ -32,6 +32,9 @@ public:
   // The thumbnail of rPath as it was when the file had rModified, or a null
   // image while it is not (yet) loaded.
   QImage Find(const QString &rPath, const QDateTime &rModified) const;
+  // The thumbnail kept of rPath, whatever the file's date then: a file
+  // that has gone since still shows as it was.
+  QImage FindAny(const QString &rPath) const;
   bool HasFailed(const QString &rPath) const { return fFailed.contains(rPath); }
   // Queues rPath unless it is loaded, loading or failed; rUrgent puts it
   // before everything still waiting.
