@@ -7,8 +7,14 @@
 //      0.5 s xfades, same codecs and rates);
 //  (b) FFmpeg encoding 60 s of ready 640x480 frames with the same settings,
 //      the encoder's lower bound.
+//  (c) end to end, as a person waits for it: `vantorel-cli render` of the
+//      project from the command line (photos and music decoded included)
+//      against FFmpeg encoding the very frames it wrote (raw YUV) and the
+//      music (WAV) with the same codecs and settings, in turns.
+// The photos look like camera photos to a JPEG decoder (soft shapes under
+// fine grain, about 5 MB each) and carry an EXIF block as cameras write it.
 // Prints seconds of video per wall second and the ratios.
-//   encode_bench [--keep DIR]
+//   encode_bench [--keep DIR] [--end-to-end]   (the second: only (c))
 
 #include "cli/ProjectLoading.h"
 #include "output/Encoder.h"
@@ -17,6 +23,7 @@
 #include "render/content/Content.h"
 #include "render/content/ContentMediaProvider.h"
 #include "render/content/Overlays.h"
+#include "support/ExifJpeg.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,8 +34,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtConcurrent>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <sys/resource.h>
 #include <vector>
 
@@ -80,24 +90,61 @@ void PrintStages(const char *rTitle, const tStagesR &rStages, double rPhotoCpu) 
   std::printf("    %-36s %6.2f s\n", "encoding run in all", rStages.fTotalCpu);
 }
 
-void MakePhotos(const QString &rDir) {
+// A 4000x3000 photo as a camera's JPEG decodes: soft shapes of several
+// sizes (small random pictures resampled up, like fractal plasma) under
+// per-pixel grain, so that the entropy decoding has a real photo's work.
+QImage MakePhoto(int rIndex) {
+  std::mt19937 random(quint32(rIndex * 7919 + 17));
   QImage photo(4000, 3000, QImage::Format_RGB32);
-  for (int i = 0; i < cPhotos; ++i) {
-    QPainter p(&photo);
-    QLinearGradient sky(0, 0, 4000, 3000);
-    sky.setColorAt(0, QColor::fromHsv(i * 37 % 360, 160, 250));
-    sky.setColorAt(1, QColor::fromHsv((i * 37 + 120) % 360, 200, 90));
-    p.fillRect(photo.rect(), sky);
-    p.setRenderHint(QPainter::Antialiasing);
-    for (int k = 0; k < 40; ++k) {
-      p.setBrush(QColor::fromHsv((i * 53 + k * 29) % 360, 180, 230));
-      p.setPen(Qt::NoPen);
-      const int x = (k * 977 + i * 311) % 4000, y = (k * 613 + i * 157) % 3000;
-      p.drawEllipse(QPoint(x, y), 60 + (k * 37) % 300, 60 + (k * 53) % 300);
-    }
-    p.end();
-    photo.save(QString("%1/p%2.jpg").arg(rDir).arg(i, 2, 10, QChar('0')), "JPG", 88);
+  photo.fill(Qt::black);
+  QPainter p(&photo);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const struct {
+    int fW, fH;
+    double fOpacity;
+  } octaves[] = {{8, 6, 1.0}, {40, 30, 0.45}, {200, 150, 0.25}};
+  for (const auto &octave : octaves) {
+    QImage small(octave.fW, octave.fH, QImage::Format_RGB32);
+    const int hue = int(random() % 360);
+    for (int y = 0; y < octave.fH; ++y)
+      for (int x = 0; x < octave.fW; ++x)
+        small.setPixel(x, y,
+                       QColor::fromHsv((hue + int(random() % 90)) % 360, 80 + int(random() % 150),
+                                       60 + int(random() % 190))
+                           .rgb());
+    p.setOpacity(octave.fOpacity);
+    p.drawImage(photo.rect(), small);
   }
+  p.end();
+  for (int y = 0; y < photo.height(); ++y) {
+    auto *row = reinterpret_cast<QRgb *>(photo.scanLine(y));
+    for (int x = 0; x < photo.width(); ++x) {
+      const int grain = int(random() % 25) - 12;
+      const QRgb c = row[x];
+      row[x] = qRgb(std::clamp(qRed(c) + grain, 0, 255), std::clamp(qGreen(c) + grain, 0, 255),
+                    std::clamp(qBlue(c) + grain, 0, 255));
+    }
+  }
+  return photo;
+}
+
+void MakePhotos(const QString &rDir) {
+  QList<int> indices;
+  for (int i = 0; i < cPhotos; ++i)
+    indices << i;
+  QtConcurrent::blockingMap(indices, [&rDir](int rIndex) {
+    tExifR exif;
+    exif.fDateTaken = QString("2019:07:%1 10:%2:00")
+                          .arg(1 + rIndex / 10, 2, 10, QChar('0'))
+                          .arg(rIndex % 60, 2, 10, QChar('0'))
+                          .toLatin1();
+    exif.fOrientation = 1;
+    const QImage photo = MakePhoto(rIndex);
+    exif.fThumbnail = photo.scaled(160, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QFile file(QString("%1/p%2.jpg").arg(rDir).arg(rIndex, 2, 10, QChar('0')));
+    file.open(QIODevice::WriteOnly);
+    file.write(JpegWithExif(photo, 90, exif));
+  });
 }
 
 // 60 s of 16-bit stereo at 44100 Hz: a kick every 500 ms over a low tone.
@@ -256,6 +303,66 @@ double FfmpegEncodeOnly(const QString &rDir) {
                    rDir);
 }
 
+// (c): `vantorel-cli render` as a person runs it; the wall seconds, or -1.
+double CliRender(const QString &rDir) {
+  QProcess process;
+  process.setWorkingDirectory(rDir);
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  QElapsedTimer clock;
+  clock.start();
+  const double cpu = CpuSeconds(RUSAGE_CHILDREN);
+  process.start(VANTOREL_CLI, {"render", "bench.cpf", "-o", "cli.wmv"});
+  if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+    std::fprintf(stderr, "vantorel-cli render failed\n");
+    return -1;
+  }
+  gLastCpu = CpuSeconds(RUSAGE_CHILDREN) - cpu;
+  return clock.nsecsElapsed() / 1e9;
+}
+
+// (c): FFmpeg encoding the frames the command line wrote, from raw YUV, and
+// the music from its WAV, with the local profile's codecs and settings.
+double FfmpegRawFrames(const QString &rDir) {
+  return RunFfmpeg(
+      {"-f",   "rawvideo",       "-pix_fmt", "yuv420p",   "-s",   "640x480", "-r",          "30",
+       "-i",   "cli_frames.yuv", "-i",       "music.wav", "-map", "0:v",     "-map",        "1:a",
+       "-c:v", "wmv2",           "-b:v",     "1000k",     "-g",   "120",     "-c:a",        "wmav2",
+       "-b:a", "128k",           "-ar",      "44100",     "-ac",  "2",       "ffmpeg_c.wmv"},
+      rDir);
+}
+
+// (c) in turns, so that the machine's busy moments fall on both alike.
+void EndToEnd(const QString &rDir) {
+  const double first = CliRender(rDir);
+  if (first < 0 ||
+      RunFfmpeg({"-i", "cli.wmv", "-an", "-f", "rawvideo", "-pix_fmt", "yuv420p", "cli_frames.yuv"},
+                rDir) < 0)
+    return;
+  std::printf("  (c) end to end, command line against ffmpeg on its raw frames, in turns:\n");
+  std::vector<double> ratios;
+  double cliBest = first, ffBest = 1e9;
+  for (int run = 0; run < cRuns; ++run) {
+    const double cli = CliRender(rDir);
+    const double cliCpu = gLastCpu;
+    const double ff = FfmpegRawFrames(rDir);
+    if (cli < 0 || ff < 0)
+      return;
+    std::printf("      vantorel-cli render %6.2f s (cpu %6.2f s)   ffmpeg %6.2f s (cpu %6.2f s)   "
+                "ratio %.2f\n",
+                cli, cliCpu, ff, gLastCpu, cli / ff);
+    ratios.push_back(cli / ff);
+    cliBest = std::min(cliBest, cli);
+    ffBest = std::min(ffBest, ff);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("  (c) vantorel-cli render / ffmpeg on raw frames: median %.2f, best against best "
+              "%.2f (aim: at most 1.25)\n",
+              ratios[ratios.size() / 2], cliBest / ffBest);
+  std::fflush(stdout);
+  QFile::remove(rDir + "/cli_frames.yuv");
+}
+
 double EncodeOurs(tLoadedProjectC &rLoaded, const QString &rFile, int rThreads, int &rFrames,
                   tStagesR *rStages = nullptr) {
   std::unique_ptr<tContentC> content =
@@ -318,6 +425,9 @@ int main(int argc, char *argv[]) {
   MakePhotos(dir);
   MakeMusic(dir + "/music.wav");
   MakeProject(dir);
+  EndToEnd(dir);
+  if (app.arguments().contains("--end-to-end"))
+    return 0;
 
   QElapsedTimer clock;
   clock.start();

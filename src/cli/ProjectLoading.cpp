@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 
+#include "imaging/ImageCache.h"
 #include "media/LoadBuffer.h"
 #include "media/SoundBuffer.h"
 #include "project/Project.h"
@@ -20,6 +21,8 @@
 namespace {
 // Photos of a large project decode in seconds; this only stops a hang.
 constexpr int cPhotoTimeoutMs = 10 * 60 * 1000;
+// How often the image cache is looked at while photos decode.
+constexpr int cPhotoPollMs = 5;
 
 class tMusicViewC final : public ISoundLoadView {
 public:
@@ -87,10 +90,29 @@ tLoadedProjectC::tLoadedProjectC(const QString &rPath, const QString &rCommand, 
     loop.quit();
   });
   timeout.start(cPhotoTimeoutMs);
+  // The project marks its photos loaded half a second after they arrive (a
+  // window's repaint rate); a render need not wait for that. Every photo in
+  // the image cache, or failed, is enough.
+  const auto photosIn = [&] {
+    for (const QString &photo : photos)
+      if (!failures.contains(photo) && !fProject->ImageCache().Contains(photo))
+        return false;
+    return true;
+  };
+  QTimer poll;
+  poll.setInterval(cPhotoPollMs);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (!photosDone && photosIn()) {
+      photosDone = true;
+      loop.quit();
+    }
+  });
+  poll.start();
   while (!(photosDone && view.fDone) && !timedOut) {
     loop.exec();
-    photosDone = photosDone || fProject->AllLoaded();
+    photosDone = photosDone || fProject->AllLoaded() || photosIn();
   }
+  poll.stop();
   if (timedOut)
     Fail("timed out waiting for the project's photos");
   for (const QString &photo : photos) {
