@@ -14,7 +14,6 @@
 #include "ui/dialogs/TFirstUseHelp.h"
 #include "ui/dialogs/TLoading.h"
 #include "ui/dialogs/TProgress.h"
-#include "ui/dialogs/TRelinkDialog.h"
 #include "ui/explorer/PhotoDrag.h"
 #include "ui/explorer/TExplorerFrame.h"
 #include "ui/explorer/ThumbnailCache.h"
@@ -272,6 +271,7 @@ void TMain::InstallMusicDrops() {
   fGraphicSound->setAcceptDrops(true);
   auto *hook = new tEventHookC(
       [this](QObject *rWatched, QEvent *rEvent) { return MusicDropEvent(rWatched, rEvent); }, this);
+  hook->setObjectName(QStringLiteral("fMusicDropHook"));
   // After the window's own filter on the timeline, so that it sees the
   // drops first.
   fGraphicSound->installEventFilter(hook);
@@ -321,12 +321,9 @@ bool TMain::OpenProject(const QString &rPath, bool rRemember, bool rFromTemplate
   // Moved files are looked for before any is dropped.
   const auto relink = [this](const QList<tMissingFileR> &rMissing) {
     const tKnownFilesC known(ProgramFolder());
-    TRelinkDialog dialog(
-        rMissing, [](const QString &rPhoto) { return tThumbnailCacheC::Session().FindAny(rPhoto); },
-        &known, this);
-    dialog.setObjectName(QStringLiteral("fRelinkDialog"));
-    dialog.exec();
-    return dialog.Moves();
+    return ui::tDialogServiceC::MissingFiles(
+        this, rMissing,
+        [](const QString &rPhoto) { return tThumbnailCacheC::Session().FindAny(rPhoto); }, &known);
   };
   const app::tOpenResultR result = fDocument->Open(
       rPath, rFromTemplate, [this] { ResetViews(); }, relink);

@@ -1,4 +1,5 @@
 #include "DialogService.h"
+#include "ui/dialogs/TRelinkDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -144,6 +145,32 @@ QString tDialogServiceC::ChooseFolder(QWidget *rParent, const QString &rCaption,
   }
   return QFileDialog::getExistingDirectory(
       rParent, rCaption, directory, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}
+
+QHash<QString, QString>
+tDialogServiceC::MissingFiles(QWidget *rParent, const QList<tMissingFileR> &rMissing,
+                              const std::function<QImage(const QString &)> &rThumbnail,
+                              const tKnownFilesC *rKnown) {
+  if (Script()) {
+    tDialogRequestR request = Request(tDialogKindE::eMissingFiles, QStringLiteral("Missing Files"));
+    QStringList paths;
+    for (const tMissingFileR &file : rMissing)
+      paths << file.fPath;
+    request.fText = paths.join(QLatin1Char('\n'));
+    const tDialogAnswerR answer = Script()(request);
+    if (answer.fAnswer == tAnswerE::eOk) {
+      tSearchOptionsR options;
+      options.fKnown = rKnown;
+      return answer.fPath.isEmpty() ? QHash<QString, QString>()
+                                    : SearchFolder(paths, answer.fPath, options);
+    }
+    if (answer.fAnswer != tAnswerE::eYes)
+      return {};
+  }
+  TRelinkDialog dialog(rMissing, rThumbnail, rKnown, rParent);
+  dialog.setObjectName(QStringLiteral("fRelinkDialog"));
+  dialog.exec();
+  return dialog.Moves();
 }
 
 QString tDialogServiceC::SaveFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,

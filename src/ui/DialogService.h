@@ -4,18 +4,30 @@
 // the real ones.
 
 #include "media/MessageBox.h"
+#include "project/relink/Relink.h"
 #include "ui/dialogs/LastFolders.h"
 
+#include <QHash>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 
 class QWidget;
+class tKnownFilesC;
 
 namespace ui {
 
-enum class tDialogKindE { eMessage, eQuestion, eOpenFile, eSaveFile, eOpenFiles, eFolder };
+enum class tDialogKindE {
+  eMessage,
+  eQuestion,
+  eOpenFile,
+  eSaveFile,
+  eOpenFiles,
+  eFolder,
+  eMissingFiles
+};
 enum class tAnswerE { eOk, eYes, eNo, eCancel };
 
 struct tDialogRequestR {
@@ -83,6 +95,16 @@ public:
 
   // An existing folder, or an empty string when cancelled.
   static QString ChooseFolder(QWidget *rParent, const QString &rCaption, const QString &rDirectory);
+
+  // The box of a project's missing files (TRelinkDialog, named
+  // "fRelinkDialog"); returns the moves found. A script is asked first, with
+  // the missing paths one a line as the text: No or Cancel skips them, OK
+  // with a folder searches it (what stays missing is skipped), Yes shows the
+  // real box for the caller to drive.
+  static QHash<QString, QString>
+  MissingFiles(QWidget *rParent, const QList<tMissingFileR> &rMissing,
+               const std::function<QImage(const QString &)> &rThumbnail,
+               const tKnownFilesC *rKnown);
 
   // "Name (*.a)|*.a|Any File (*.*)|*.*" as Qt's "Name (*.a);;Any File (*.*)".
   static QString QtFilter(const QString &rFilter);

@@ -43,6 +43,12 @@ protected:
     return shown;
   }
   void Click(QWidget *rWidget) { QTest::mouseClick(rWidget, Qt::LeftButton); }
+  // The script's answer that has the real box shown.
+  static ui::tDialogAnswerR RealBox() {
+    ui::tDialogAnswerR answer;
+    answer.fAnswer = ui::tAnswerE::eYes;
+    return answer;
+  }
 };
 
 // The sample's photos in nested folders, half of them renamed in capitals,
@@ -62,6 +68,7 @@ TEST_F(MainRelink, OneSearchFindsEveryMovedFile) {
   }
   ASSERT_TRUE(QFile::rename(sample + "/pulse.mp3", disk + "/pulse.mp3"));
 
+  fAnswers.push_back(RealBox());
   fAnswers.push_back(FileAnswer(disk));
   int listed = -1;
   const bool shown = OpenWithBox(project, [&](TRelinkDialog &rBox) {
@@ -93,6 +100,7 @@ TEST_F(MainRelink, SkipDropsWhatIsStillMissing) {
   ASSERT_TRUE(QFile::remove(photo));
   QDir().mkpath(fDir.filePath("empty"));
 
+  fAnswers.push_back(RealBox());
   fAnswers.push_back(FileAnswer(fDir.filePath("empty")));
   QString afterSearch;
   const bool shown = OpenWithBox(project, [&](TRelinkDialog &rBox) {
@@ -122,7 +130,27 @@ TEST_F(MainRelink, AMovedProjectFolderOpensWithoutTheBox) {
   ASSERT_TRUE(QDir().rename(QFileInfo(project).absolutePath(), moved));
   const bool shown = OpenWithBox(moved + "/sample.cpf", [](TRelinkDialog &rBox) { rBox.reject(); });
   EXPECT_FALSE(shown);
+  EXPECT_EQ(CountRequests(ui::tDialogKindE::eMissingFiles), 0);
   ASSERT_TRUE(WaitLoaded());
   EXPECT_EQ(fMain->Project().Count(), 10);
   EXPECT_FALSE(main.windowTitle().endsWith("*"));
+}
+
+// Where a script answers the box (the other tests of the window), a folder
+// given is searched and nothing waits on a box nobody sees.
+TEST_F(MainRelink, AScriptedAnswerSearchesTheFolderGiven) {
+  WriteOptionBool("DisableWizard", true);
+  MakeMain();
+  const QString project = CopySample();
+  const QString photo = QFileInfo(project).absolutePath() + "/photos/03-tower.jpg";
+  QDir().mkpath(fDir.filePath("moved/deep"));
+  ASSERT_TRUE(QFile::rename(photo, fDir.filePath("moved/deep/03-tower.jpg")));
+  fAnswers.push_back(FileAnswer(fDir.filePath("moved")));
+  ASSERT_TRUE(fMain->OpenProject(project));
+  ASSERT_EQ(CountRequests(ui::tDialogKindE::eMissingFiles), 1);
+  EXPECT_EQ(fRequests.front().fText, photo);
+  ASSERT_TRUE(WaitLoaded());
+  EXPECT_EQ(fMain->Project().Count(), 10);
+  EXPECT_EQ(fMain->Project().FileNameAt(2),
+            QDir::toNativeSeparators(fDir.filePath("moved/deep/03-tower.jpg")));
 }
