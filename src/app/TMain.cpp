@@ -135,10 +135,6 @@ TMain::TMain(const QString &rCommandLineProject, QWidget *rParent) : QMainWindow
 }
 
 TMain::~TMain() {
-  // The hook calls into the window; the controls it watches still get
-  // events (hiding) after this destructor, while the window is only a
-  // widget.
-  delete findChild<QObject *>(QStringLiteral("fMusicDropHook"), Qt::FindDirectChildrenOnly);
   if (fVideoJob)
     fVideoJob->CancelAndWait();
   fPlayer.reset();

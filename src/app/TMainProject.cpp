@@ -271,7 +271,6 @@ void TMain::InstallMusicDrops() {
   fGraphicSound->setAcceptDrops(true);
   auto *hook = new tEventHookC(
       [this](QObject *rWatched, QEvent *rEvent) { return MusicDropEvent(rWatched, rEvent); }, this);
-  hook->setObjectName(QStringLiteral("fMusicDropHook"));
   // After the window's own filter on the timeline, so that it sees the
   // drops first.
   fGraphicSound->installEventFilter(hook);
