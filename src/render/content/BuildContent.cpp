@@ -36,6 +36,7 @@ std::unique_ptr<tContentC> BuildContent(const tProjectC &rProject, tSoundBufferC
   const tProjectCopyR copy =
       CopyProject(rProject, rStart, rStop, format, (rOptions & eNoEffects) == 0);
   AddFrames(*content, copy, format, rOptions, rStart, rStop);
+  AddCaptions(*content, copy, format, rOptions, rStart);
   AddSound(*content, copy, rSoundBuffer, rStart, rStop);
   return content;
 }
@@ -44,6 +45,22 @@ namespace content_parts {
 
 tVideoFormatR VideoFormatFor(tContentOptions rOptions) {
   tVideoFormatR format;
+  struct tSizeR {
+    tContentOptionE fOption;
+    int fWidth, fHeight, fPreviewWidth, fPreviewHeight;
+  };
+  static constexpr tSizeR cSizes[] = {{eHd, 1280, 720, 640, 360},
+                                      {eFullHd, 1920, 1080, 640, 360},
+                                      {ePortrait, 1080, 1920, 270, 480},
+                                      {eSquare, 1080, 1080, 480, 480}};
+  const bool fast = (rOptions & eFast) != 0;
+  for (const tSizeR &size : cSizes)
+    if (rOptions & size.fOption) {
+      format.fWidth = fast ? size.fPreviewWidth : size.fWidth;
+      format.fHeight = fast ? size.fPreviewHeight : size.fHeight;
+      format.fRate = fast ? 20 : 30;
+      return format;
+    }
   if (rOptions & eMedium) {
     format.fWidth = 560;
     format.fHeight = 420;
