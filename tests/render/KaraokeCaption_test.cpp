@@ -50,12 +50,12 @@ QImage GreyFrame(int rWidth, int rHeight) {
 
 TEST(KaraokeCaption, SungWordsShowInTheirColourAtEverySizeAndPosition) {
   const tKaraokeLinesC lines = SampleLines();
-  const QSize sizes[] = {{640, 480}, {360, 270}, {1280, 720}, {1920, 1080}, {1080, 1920},
-                         {1080, 1080}};
+  const QSize sizes[] = {{640, 480},   {360, 270},   {1280, 720},
+                         {1920, 1080}, {1080, 1920}, {1080, 1080}};
   for (const QSize size : sizes)
     for (const bool top : {false, true}) {
-      SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height()
-                                      << (top ? " top" : " bottom"));
+      SCOPED_TRACE(testing::Message()
+                   << size.width() << "x" << size.height() << (top ? " top" : " bottom"));
       tKaraokeStyleR style;
       style.fTop = top;
       // Content time 0 is project time 1000.
@@ -104,8 +104,8 @@ TEST(KaraokeCaption, LinesFadeInAtTheirStartAndNothingShowsBetweenLines) {
     producer.Draw(rTime, frame);
     return frame;
   };
-  EXPECT_EQ(drawn(3999), untouched); // before the first line
-  EXPECT_EQ(drawn(4000), untouched); // its fade starts from nothing
+  EXPECT_EQ(drawn(3999), untouched);  // before the first line
+  EXPECT_EQ(drawn(4000), untouched);  // its fade starts from nothing
   EXPECT_EQ(drawn(12000), untouched); // after the last line
   const tKaraokeLayoutR layout = tKaraokeCaptionProducerC::Layout(lines, 0, {}, 640, 480);
   const QRectF box = layout.fCurrent.fWordBoxes.front();

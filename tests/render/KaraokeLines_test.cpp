@@ -82,9 +82,9 @@ TEST(KaraokeLines, ALineLastsUntilTheNextOrAHoldAfterItsLastSyllable) {
 
   const struct {
     int fTime, fLine, fSung;
-  } probes[] = {{999, -1, 0},  {1000, 0, 1}, {1499, 0, 1}, {1500, 0, 2}, {2499, 0, 2},
-                {2500, 1, 1},  {4499, 1, 1}, {4500, -1, 0}, {9999, -1, 0}, {10000, 2, 1},
-                {12499, 2, 1}, {12500, -1, 0}};
+  } probes[] = {{999, -1, 0},  {1000, 0, 1},  {1499, 0, 1},  {1500, 0, 2},
+                {2499, 0, 2},  {2500, 1, 1},  {4499, 1, 1},  {4500, -1, 0},
+                {9999, -1, 0}, {10000, 2, 1}, {12499, 2, 1}, {12500, -1, 0}};
   for (const auto &p : probes) {
     EXPECT_EQ(lines.LineAt(p.fTime), p.fLine) << p.fTime;
     if (p.fLine >= 0)

@@ -187,8 +187,8 @@ TEST(KindsAspect, TransitionsFillEveryFrameSizeThroughout) {
         QImage frame;
         join->GetFrame(time, frame);
         const QString edge = UnrenderedEdge(frame, size);
-        EXPECT_TRUE(edge.isEmpty()) << name << " at " << size.width() << "x" << size.height()
-                                    << " " << time << " ms: " << edge.toStdString();
+        EXPECT_TRUE(edge.isEmpty()) << name << " at " << size.width() << "x" << size.height() << " "
+                                    << time << " ms: " << edge.toStdString();
       }
     }
   }
@@ -216,15 +216,15 @@ TEST(KindsAspect, CirclesStayRoundAtEveryFrameSize) {
       producer->GetFrame(2000, frame);
       const QRect box = BlueBox(frame);
       ASSERT_FALSE(box.isEmpty());
-      EXPECT_NEAR(double(box.width()) / box.height(), 1.0, 0.02) << box.width() << "x"
-                                                                 << box.height();
+      EXPECT_NEAR(double(box.width()) / box.height(), 1.0, 0.02)
+          << box.width() << "x" << box.height();
     }
     // The circle of the shape transition, a fifth grown, over a light frame.
     QImage lightFrame(size, QImage::Format_RGB32), dark(size, QImage::Format_RGB32);
     lightFrame.fill(qRgb(230, 230, 230));
     dark.fill(qRgb(10, 10, 220));
-    DrawThroughMask(ShapeMask(0), 0.2 * std::max(size.width() / 640.0, size.height() / 480.0),
-                    dark, lightFrame);
+    DrawThroughMask(ShapeMask(0), 0.2 * std::max(size.width() / 640.0, size.height() / 480.0), dark,
+                    lightFrame);
     const QRect mask = BlueBox(lightFrame);
     ASSERT_FALSE(mask.isEmpty());
     EXPECT_NEAR(double(mask.width()) / mask.height(), 1.0, 0.02);
@@ -235,7 +235,7 @@ TEST(KindsAspect, CaptionsScaleAsA4To3FrameFitsTheFrame) {
   const struct {
     int fSize, fW, fH, fPoints;
   } cases[] = {
-      {0, 640, 480, 24},   {0, 360, 270, 14},   {2, 1280, 720, 54}, {0, 1920, 1080, 54},
+      {0, 640, 480, 24},   {0, 360, 270, 14},   {2, 1280, 720, 54},  {0, 1920, 1080, 54},
       {0, 1080, 1920, 40}, {2, 1080, 1080, 61}, {1, 1080, 1080, 27},
   };
   for (const auto &c : cases)
