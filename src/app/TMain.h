@@ -11,6 +11,7 @@
 #include "ui/controls/RulerLayout.h"
 
 #include "base/lists/IntegerList.h"
+#include "output/VideoProfile.h"
 #include "render/content/ContentOptions.h"
 
 #include <QImage>
@@ -190,6 +191,7 @@ private:
   void MakeLocalVideoClick();
   void MakeUploadVideoClick();
   void MakeVideo(bool rUseLocal, const QString &rFileName);
+  void MakeVideo(tVideoProfileE rProfile, const QString &rFileName);
   void VideoProgress(int rPercent);
   void VideoDone(const QString &rError, bool rCancelled);
   void CancelVideo();
@@ -227,6 +229,8 @@ private:
   void DefaultTransitionChosen(int rCode);
   void FadeInClick();
   void FadeOutClick();
+  void ShowLyricsClick();
+  void LyricsSettingsClick();
   void SaveRelativeClick();
   void AskPopup(int rKind);
   void PopupClosed(int rKind);
@@ -304,6 +308,7 @@ private:
       *fMakeUploadItem, *fSaveRelativeItem, *fExitItem;
   QMenu *fEffectsMenu, *fDefaultEffectMenu, *fDefaultTransitionMenu;
   QAction *fFadeInItem, *fFadeOutItem, *fSetEffectsItem;
+  QAction *fShowLyricsItem, *fLyricsSettingsItem;
   QAction *fWizardItem, *fPopupItem, *fOnlineHelpItem, *fAboutItem;
   QAction *fRotateItem, *fDeleteItem, *fPhotoPopupSeparator;
   // Timers.

@@ -12,6 +12,7 @@
 #include "ui/controls/TScaleRuler.h"
 #include "ui/dialogs/FirstUsePopups.h"
 #include "ui/dialogs/TFirstUseHelp.h"
+#include "ui/dialogs/TLyricsSettings.h"
 #include "ui/explorer/PhotoDrag.h"
 #include "ui/explorer/TExplorerFrame.h"
 #include "ui/kinds/KindMenus.h"
@@ -346,6 +347,30 @@ void TMain::FadeInClick() {
 void TMain::FadeOutClick() {
   const bool on = fFadeOutItem->isChecked();
   fDocument->Apply("Fade Out", [on](tProjectC &rProject) { rProject.fFadeOut = on; });
+}
+
+void TMain::ShowLyricsClick() {
+  const bool on = fShowLyricsItem->isChecked();
+  fDocument->Apply("Show Lyrics", [on](tProjectC &rProject) {
+    rProject.fCaptions.fLyrics = on;
+    rProject.fCaptions.fStored = true;
+  });
+}
+
+void TMain::LyricsSettingsClick() {
+  const tProjectC::tCaptionsR &captions = Project().fCaptions;
+  TLyricsSettings settings(captions.fTop, captions.fFont, this);
+  if (settings.exec() != QDialog::Accepted)
+    return;
+  const bool top = settings.Top();
+  const QString font = settings.Font();
+  if (top == captions.fTop && font == captions.fFont)
+    return;
+  fDocument->Apply("Lyrics Settings", [top, font](tProjectC &rProject) {
+    rProject.fCaptions.fTop = top;
+    rProject.fCaptions.fFont = font;
+    rProject.fCaptions.fStored = true;
+  });
 }
 
 void TMain::SaveRelativeClick() {

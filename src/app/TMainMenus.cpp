@@ -173,6 +173,13 @@ void TMain::buildEffectsMenu() {
   fFadeOutItem =
       addItem(fEffectsMenu, "Project Fade &Out", "fFadeOutItem", [this] { FadeOutClick(); });
   fFadeOutItem->setCheckable(true);
+  fShowLyricsItem = addItem(fEffectsMenu, "Show &Lyrics in Video", "fShowLyricsItem",
+                            [this] { ShowLyricsClick(); });
+  fShowLyricsItem->setCheckable(true);
+  ui::SetHint(fShowLyricsItem, "The song's lyrics as karaoke captions in the preview and videos");
+  fLyricsSettingsItem = addItem(fEffectsMenu, "L&yrics Settings...", "fLyricsSettingsItem",
+                                [this] { LyricsSettingsClick(); });
+  ui::SetHint(fLyricsSettingsItem, "Where the lyrics stand and their font");
   fEffectsMenu->addSeparator();
   // The wizard's effects page: the wizard is not part of the editor yet.
   fSetEffectsItem = addItem(fEffectsMenu, "&Set Effects...", "fSetEffectsItem", [] {});

@@ -275,6 +275,9 @@ void tProjectC::LoadFromBytes(const QByteArray &rBytes, const QString &rFolder) 
   if (root.tagName() != QLatin1String("CorvestaProject"))
     Fail(QStringLiteral("expected \"CorvestaProject\" node, not found"));
 
+  // The captions are the file's, or none: a snapshot read back over the
+  // project (an undo) must not keep the ones it replaces.
+  fCaptions = {};
   for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
     if (e.tagName() == QLatin1String("Content"))
       ReadContent(*this, e, rFolder);
