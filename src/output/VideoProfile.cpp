@@ -6,8 +6,8 @@ namespace {
 // libx264's "veryfast" was measured against its neighbours on 1080p30 frames
 // with two threads: superfast is 1.6x as fast and 0.8 dB worse, faster 1.5x
 // as slow for 0.8 dB more; veryfast still encodes 1080p at 2.5x real time.
-// The bit rates give the same bits per pixel at every H.264 size but the
-// smallest, which gets a little more (its blocks show first).
+// The bit rates give about a sixth of a bit a pixel at every H.264 size, a
+// little more at the smaller ones (their blocks show first).
 const std::array<tVideoProfileR, 6> &Profiles() {
   static const std::array<tVideoProfileR, 6> sProfiles{{
       {"upload", "wmv1", 360, 270, 15, 750000, 64000, 44100, 2, 4},
