@@ -327,7 +327,8 @@ TEST_F(LoadBufferTest, AFileWithoutFramesCompletesWithAnError) {
 
 TEST_F(LoadBufferTest, DestroyingTheLoaderMidThreadStopsIt) {
   const QString path = file("long.wav");
-  WriteWav(path, 44100, 2, 16, NoiseBytes(44100 * 4 * 20, 4));
+  constexpr int kSeconds = 60;
+  WriteWav(path, 44100, 2, 16, NoiseBytes(44100 * 4 * kSeconds, 4));
   class tViewC final : public ISoundLoadView {
   public:
     QString fFile;
@@ -342,9 +343,13 @@ TEST_F(LoadBufferTest, DestroyingTheLoaderMidThreadStopsIt) {
     tLoadBufferC loader(view, buffer);
     QThread::msleep(5);
   }
+  // Whether or not the decode got to the end in that time, nothing writes
+  // into the buffer once the loader is gone.
+  const int framesAtDestruction = buffer.FrameCount();
+  QThread::msleep(30);
   QCoreApplication::processEvents();
   EXPECT_FALSE(view.fCompleted);
-  EXPECT_LT(buffer.FrameCount(), 20 * 44100);
+  EXPECT_EQ(buffer.FrameCount(), framesAtDestruction);
   // A finished loader destroyed before its completion arrives drops it.
   {
     tLoadBufferC loader(view, buffer);
@@ -353,7 +358,7 @@ TEST_F(LoadBufferTest, DestroyingTheLoaderMidThreadStopsIt) {
   }
   QCoreApplication::processEvents();
   EXPECT_FALSE(view.fCompleted);
-  EXPECT_EQ(buffer.FrameCount(), 20 * 44100);
+  EXPECT_EQ(buffer.FrameCount(), kSeconds * 44100);
 }
 
 // A song cut off after a fifth of a second of its forty: the load keeps
