@@ -364,40 +364,41 @@ void TMain::AskPopup(int rKind) {
   // Each tip goes beside what it is about, and closes when the person does
   // what it says there.
   std::optional<QRect> target;
-  QWidget *action = nullptr;
+  QList<QWidget *> actions;
   switch (rKind) {
   case ePhotoDropped: {
     const int selected = fPhotoTimeline->Selected();
     if (selected != -1)
       target = TFirstUseHelp::PhotoTarget(fPhotoTimeline, fPhotoTimeline->TimeToX(selected),
                                           fPhotoTimeline->PhotoWidth());
-    action = fPhotoTimeline;
+    actions = {fPhotoTimeline};
     break;
   }
   case eConfigureEffect: {
     const QRect title = menuBar()->actionGeometry(fEffectsMenu->menuAction());
     target = QRect(menuBar()->mapToGlobal(title.topLeft()), title.size());
-    action = menuBar();
+    // The tip names both ways: a photo's own menu and the Effects menu.
+    actions = {menuBar(), fEffectsMenu, fPhotoTimeline};
     break;
   }
   case eLyricsVanished:
     target = TFirstUseHelp::TargetOf(fTrackBar);
-    action = fTrackBar;
+    actions = {fTrackBar};
     break;
   case ePickMusic:
-    action = fExplorerFrame->GroupButton(TExplorerFrame::eSelectMusic);
-    target = TFirstUseHelp::TargetOf(action);
+    actions = {fExplorerFrame->GroupButton(TExplorerFrame::eSelectMusic)};
+    target = TFirstUseHelp::TargetOf(actions.first());
     break;
   case eDropPhotos:
     target = TFirstUseHelp::TargetOf(fExplorerFrame->GroupButton(TExplorerFrame::eChoosePictures));
-    action = fPhotoTimeline;
+    actions = {fPhotoTimeline};
     break;
   default:
     target = TFirstUseHelp::TargetOf(fScaleRuler);
-    action = fScaleRuler;
+    actions = {fScaleRuler};
     break;
   }
-  fFirstUseHelp->Request(rKind, target, action);
+  fFirstUseHelp->Request(rKind, target, actions);
 }
 
 void TMain::PopupClosed(int rKind) {
