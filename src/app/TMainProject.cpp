@@ -269,6 +269,7 @@ void TMain::InstallMusicDrops() {
   fGraphicSound->setAcceptDrops(true);
   auto *hook = new tEventHookC(
       [this](QObject *rWatched, QEvent *rEvent) { return MusicDropEvent(rWatched, rEvent); }, this);
+  fMusicDropHook = hook;
   // After the window's own filter on the timeline, so that it sees the
   // drops first.
   fGraphicSound->installEventFilter(hook);
@@ -336,17 +337,16 @@ void TMain::ProjectChosen(const QString &rPath, bool rFromTemplate) {
 void TMain::OpenClick() {
   if (!AskToSave())
     return;
-  const QString path =
-      ui::tDialogServiceC::OpenFile(this, "Open Project", cProjectFilter,
-                                    ui::tFolderKindE::eProjects, ProjectDirectory());
+  const QString path = ui::tDialogServiceC::OpenFile(
+      this, "Open Project", cProjectFilter, ui::tFolderKindE::eProjects, ProjectDirectory());
   if (path.isEmpty())
     return;
   OpenProject(path);
 }
 
 void TMain::OpenMusicClick() {
-  const QString path =
-      ui::tDialogServiceC::OpenFile(this, "Open Music File", cMusicFilter, ui::tFolderKindE::eMusic);
+  const QString path = ui::tDialogServiceC::OpenFile(this, "Open Music File", cMusicFilter,
+                                                     ui::tFolderKindE::eMusic);
   if (!path.isEmpty())
     MusicSelected(path, -1);
 }
@@ -495,9 +495,9 @@ bool TMain::Save() {
 }
 
 bool TMain::SaveAs() {
-  const QString path = ui::tDialogServiceC::SaveFile(this, "Save Project", cProjectFilter, "cpf",
-                                                     ui::tFolderKindE::eProjects,
-                                                     fDocument->FileName());
+  const QString path =
+      ui::tDialogServiceC::SaveFile(this, "Save Project", cProjectFilter, "cpf",
+                                    ui::tFolderKindE::eProjects, fDocument->FileName());
   if (path.isEmpty())
     return false;
   SaveProject(path);
