@@ -424,8 +424,8 @@ void TMain::MusicDecodeError(const QString &rError) {
 }
 
 void TMain::RecoveryFailed(const QString &rError) {
-  Notify(QString("Your unsaved changes could not be kept for recovery after a crash. Save the "
-                 "project to keep them. %1")
+  Notify(QString("Your unsaved changes could not be kept for recovery after a crash (%1). Save "
+                 "the project to keep them.")
              .arg(rError));
 }
 

@@ -209,6 +209,11 @@ TEST_F(MainDocument, RecoveryFollowsChangesAndSaysWhenItCannot) {
   Item("fFadeOutItem")->trigger();
   ASSERT_TRUE(testapp::WaitUntil(
       [&] { return AnyContains(Messages(), "could not be kept for recovery"); }, 5000));
+  // In plain words, without the recovery file's own name.
+  EXPECT_TRUE(Messages().contains("Your unsaved changes could not be kept for recovery after a "
+                                  "crash (it is a folder, not a file). Save the project to keep "
+                                  "them."))
+      << Messages().join('|').toStdString();
   Item("fFadeOutItem")->trigger();
   testapp::ProcessFor(200);
   int told = 0;

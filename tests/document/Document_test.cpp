@@ -266,6 +266,27 @@ TEST_F(DocumentTest, AnUnreadablePhotoLeavesTheProjectChanged) {
 // Saving, under the same name and under another, and the relative-paths
 // flag; after each, a crash leaves a recovery file that brings back the
 // work under the project's current name.
+// Unsaved changes whose music has gone by the next start: the message
+// names the project they belong to, never the recovery file.
+TEST_F(DocumentTest, ChangesThatCannotBeRestoredAreToldByTheirProject) {
+  const QString path = CopySample();
+  ASSERT_TRUE(fDocument.Open(path).Opened());
+  fDocument.Apply("Fade In", [](tProjectC &rProject) { rProject.fFadeIn = !rProject.fFadeIn; });
+  const QString copy = CrashCopy();
+  const QString music = fProject.fMusicFile;
+  ASSERT_TRUE(QFile::remove(music));
+  const auto left = tRecoveryFileC::FindLeft(QFileInfo(copy).path());
+  ASSERT_EQ(left.size(), 1);
+  tDocumentC other(fDir.filePath("other"));
+  const app::tOpenResultR result =
+      other.Recover(left[0].fPath, left[0].fOriginalFileName, left[0].fRelativePaths);
+  EXPECT_FALSE(result.Opened());
+  EXPECT_EQ(result.fMessage,
+            QString("The unsaved changes of sample.cpf could not be restored: its music %1 "
+                    "cannot be found.")
+                .arg(QDir::toNativeSeparators(music)));
+}
+
 TEST_F(DocumentTest, SaveSaveAsRelativeAndRecoveryAfterEach) {
   const QString path = CopySample();
   ASSERT_TRUE(fDocument.Open(path).Opened());
