@@ -165,7 +165,16 @@ bool TMain::LoadMusic() {
       return false;
     }
     fGraphicSound->SetFilename(project.fMusicFile);
-    fGraphicSound->SetActive(true);
+    try {
+      fGraphicSound->SetActive(true);
+    } catch (const tMusicFileErrorC &rError) {
+      // The song changed since it was checked: said like any song that
+      // does not open.
+      const QString music = project.fMusicFile;
+      ui::tDialogServiceC::Message(this, app::CouldNotOpen(music, rError.Reason()));
+      NewProject();
+      return false;
+    }
   }
   if (!project.fMapFile.isEmpty() && QFileInfo::exists(project.fMapFile)) {
     LoadBeatMap(project.fMapFile, fScaleRuler->Markers());
@@ -262,7 +271,7 @@ void TMain::FindBeats(const QString &rPath) {
   fBeatJob = nullptr;
   // The song opens without markers; the message follows once it has loaded.
   if (cancelled || !error.isEmpty())
-    Notify(app::BeatsNotFound(rPath, error));
+    Notify(job.SaveFailed() ? app::BeatsNotSaved(rPath, error) : app::BeatsNotFound(rPath, error));
 }
 
 void TMain::InstallMusicDrops() {

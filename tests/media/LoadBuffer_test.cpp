@@ -223,7 +223,7 @@ TEST_F(LoadBufferTest, AStepOfFfmpegThatRunsOutOfTimeIsGivenUp) {
   } catch (const std::runtime_error &error) {
     EXPECT_EQ(std::string(error.what()),
               "cannot open \"" + QDir::toNativeSeparators(file("short.wav")).toStdString() +
-                  "\": no progress for 0 ms");
+                  "\": it took too long: nothing could be read for 0 seconds");
   }
   tAudioDecoderC decoder(file("short.wav"));
   tPcmBlockR block;
@@ -300,7 +300,9 @@ TEST_F(LoadBufferTest, ATrackLongerThanTheFrameCounterIsRefusedClearly) {
   {
     tSoundBufferC buffer;
     const tLoadResultR result = LoadThroughLoader(file("huge.flac"), buffer);
-    EXPECT_TRUE(result.fError.contains("4294967296")) << result.fError.toStdString();
+    // Its length as a person reads it, not its count of frames.
+    EXPECT_EQ(result.fError,
+              "Could not read huge.flac: the track is too long to be held (27:03:12 of sound).");
     EXPECT_EQ(result.fDuration, 97391548);
     EXPECT_EQ(buffer.FrameCount(), 0);
     EXPECT_TRUE(buffer.FileName().isEmpty());

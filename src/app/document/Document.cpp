@@ -41,14 +41,10 @@ QString MusicFileOf(const QDomDocument &rDocument, const QString &rProjectPath) 
   return text.isEmpty() ? text : NativeMakeAbsolute(NativeFolderOf(rProjectPath), text);
 }
 
-QString LowerFirst(const QString &rText) {
-  return rText.left(1).toLower() + rText.mid(1);
-}
-
 // The words after the last "\". " of a project-file message: Qt's reason.
 QString TailOf(const QString &rMessage) {
   const qsizetype at = rMessage.lastIndexOf(QLatin1String("\". "));
-  return at < 0 ? QString() : LowerFirst(rMessage.mid(at + 3).trimmed());
+  return at < 0 ? QString() : PlainSystemText(rMessage.mid(at + 3));
 }
 
 // A file that does not open: the message to show, and its reason alone for
@@ -146,7 +142,7 @@ tOpenResultR tDocumentC::Open(const QString &rPath, bool rFromTemplate,
   // touched: a file that does not open leaves the work as it was.
   QFile file(rPath);
   if (!file.open(QIODevice::ReadOnly))
-    return Refused(tOpenE::eFailed, rPath, ReadProblem(rPath, LowerFirst(file.errorString())));
+    return Refused(tOpenE::eFailed, rPath, ReadProblem(rPath, PlainSystemText(file.errorString())));
   const QByteArray bytes = file.readAll();
   file.close();
   QDomDocument document;
