@@ -51,8 +51,9 @@ try {
             throw new RuntimeException('vnadmin ' . $command[0] . " failed:\n$output");
         }
     }
+    touch(Env::$data . '/.seeded');
     Env::$db = new Database(Config::load(Env::$data));
-    Env::$service = new ServiceProcess(dirname(__DIR__) . '/router.php', Env::$serverEnv, "$work/service.log");
+    Env::$service = new ServiceProcess(Env::$data, Env::$serverEnv, "$work/service.log");
     echo "service tests on $engine at ", Env::$service->base, "\n";
     foreach (glob(__DIR__ . '/*_test.php') as $file) {
         require $file;
