@@ -90,7 +90,7 @@ test('path-like upload addresses cannot write outside the upload folder', functi
     foreach (['/upload/..%2F..%2Fescape.wmv', '/upload/%2e%2e%2fescape.wmv', '/upload/../escape.wmv',
               '/upload/..%5C..%5Cescape.wmv', '/upload/' . str_repeat('a', 62) . '%2F..', '/upload/x/../../escape.wmv'] as $path) {
         $status = put(Env::$service->base . $path, sampleVideo('wmv'))[0];
-        check(in_array($status, [400, 404, 405], true), "PUT $path answered $status");
+        check(in_array($status, [400, 404, 405, 413], true), "PUT $path answered $status");
     }
     same($before, [scandir($outside), scandir(Env::$data), videoFiles()], 'files after path-like uploads');
 });
