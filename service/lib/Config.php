@@ -23,6 +23,12 @@ final class Config
             'login_free_failures' => 5,
             'login_delay_seconds' => 2,
             'login_max_delay_seconds' => 300,
+            'login_address_free_failures' => 20,
+            'login_name_max_delay_seconds' => 3,
+            'login_failure_window' => 900,
+            'registrations_per_hour' => 20,
+            'stats_per_hour' => 600,
+            'stat_repeat_seconds' => 3600,
         ],
         'update' => ['product' => 'vantorel', 'version' => '', 'level' => 1],
     ];

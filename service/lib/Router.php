@@ -126,7 +126,7 @@ final class Router
             $server->fault('Server', 'The service is not available - please try again later');
             return;
         }
-        $server->setObject(new Operations($db, $this->config, $this->baseUrl()));
+        $server->setObject(new Operations($db, $this->config, $this->baseUrl(), (string)($_SERVER['REMOTE_ADDR'] ?? '')));
         $server->handle($body);
     }
 

@@ -133,8 +133,9 @@ test('RecordMusicStat counts library tracks, ignores music that is not in the li
     $token = guestToken();
     $count = fn(string $type) => (int)Env::$db->value('SELECT COUNT(*) FROM music_stats WHERE music_id = 2 AND stat_type = ?', [$type]);
     $before = array_map($count, ['dl', 'rendered', 'uploaded']);
-    foreach (['dl', 'rendered', 'uploaded', 'dl'] as $type) {
-        same(true, call('RecordMusicStat', ['auth' => $token, 'musicId' => 2, 'statType' => $type]), "stat $type");
+    // A repeat within the window, from the same sign-in, counts once; another sign-in counts again.
+    foreach ([[$token, 'dl'], [$token, 'rendered'], [$token, 'uploaded'], [$token, 'dl'], [guestToken(), 'dl']] as [$auth, $type]) {
+        same(true, call('RecordMusicStat', ['auth' => $auth, 'musicId' => 2, 'statType' => $type]), "stat $type");
     }
     same([$before[0] + 2, $before[1] + 1, $before[2] + 1], array_map($count, ['dl', 'rendered', 'uploaded']), 'counts');
     foreach ([-1, 0, 999999] as $musicId) {

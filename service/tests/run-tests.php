@@ -52,6 +52,10 @@ try {
         }
     }
     touch(Env::$data . '/.seeded');
+    // Every test runs from 127.0.0.1: the limits per address are for the tests that try them.
+    Env::$baseConfig = ['service' => ['registrations_per_hour' => 1000000, 'stats_per_hour' => 1000000,
+        'login_address_free_failures' => 1000000]];
+    writeConfig([]);
     Env::$db = new Database(Config::load(Env::$data));
     Env::$service = new ServiceProcess(Env::$data, Env::$serverEnv, "$work/service.log");
     echo "service tests on $engine at ", Env::$service->base, "\n";

@@ -95,6 +95,11 @@ test('uploads over the limit are refused while they stream, with little memory: 
     $grown = serverMemory() - $before;
     printf("       (chunked: refused after %d MiB sent; servers' memory grew by %.1f MiB)\n", $sent >> 20, $grown / 1048576);
     check($grown < 32 * 1024 * 1024, sprintf('the servers grew by %.1f MiB', $grown / 1048576));
+    // nginx removes the body file as it closes the connection, just after the answer.
+    $deadline = microtime(true) + 3;
+    while (glob(Env::$data . '/videos/.incoming/*') !== [] && microtime(true) < $deadline) {
+        usleep(20000);
+    }
     same([], glob(Env::$data . '/videos/.incoming/*'), 'body files left by the refused upload');
     check(is_string(guestToken()), 'the service answers after the refusal');
 });
