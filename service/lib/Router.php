@@ -99,7 +99,7 @@ final class Router
         if ($length > $limit) {
             throw new HttpError(413, 'Request too large');
         }
-        $server = new \SoapServer(null, ['uri' => Contract::NS, 'encoding' => 'UTF-8', 'send_errors' => true]);
+        $server = new \SoapServer(null, ['uri' => Contract::NS, 'encoding' => 'UTF-8', 'send_errors' => false]);
         // SoapServer itself ignores SOAPAction; the port has one action for all operations.
         $action = trim($_SERVER['HTTP_SOAPACTION'] ?? '');
         if (strlen($action) >= 2 && $action[0] === '"' && str_ends_with($action, '"')) {
@@ -113,7 +113,7 @@ final class Router
         if ($body === false || strlen($body) > $limit) {
             throw new HttpError(413, 'Request too large');
         }
-        $refusal = SoapGuard::refusal($body);
+        $refusal = SoapGuard::refusal($body, array_keys(Contract::OPERATIONS));
         if ($refusal !== null) {
             $server->fault('Client', $refusal);
             return;

@@ -19,8 +19,12 @@ final class SoapGuard
     public const MAX_EXPANDED = 8 * 1024 * 1024;
     private const ELEMENT_COST = 1024;
 
-    /** Null when BODY may go to SoapServer, else why not. */
-    public static function refusal(string $body): ?string
+    /**
+     * Null when BODY may go to SoapServer, else why not. OPERATIONS are the
+     * names it may call: SoapServer would call any public method, and its
+     * faults would name the service's classes.
+     */
+    public static function refusal(string $body, array $operations): ?string
     {
         $reader = \XMLReader::XML($body, 'UTF-8', LIBXML_NONET | LIBXML_COMPACT);
         if ($reader === false) {
@@ -33,6 +37,8 @@ final class SoapGuard
         $rootCost = 0;
         $rootReferences = [];
         $count = 0;
+        $inBody = false;
+        $operation = null;
         $previous = libxml_use_internal_errors(true);
         try {
             while (@$reader->read()) {
@@ -54,6 +60,14 @@ final class SoapGuard
                         return 'The request is nested too deeply';
                     }
                     $cost = self::ELEMENT_COST;
+                    if ($reader->depth === 1) {
+                        $inBody = $reader->localName === 'Body';
+                    } elseif ($reader->depth === 2 && $inBody && $operation === null) {
+                        $operation = $reader->localName;
+                        if (!in_array($operation, $operations, true)) {
+                            return "Function '$operation' doesn't exist";
+                        }
+                    }
                     if ($reader->hasAttributes) {
                         while ($reader->moveToNextAttribute()) {
                             $cost += strlen($reader->value);

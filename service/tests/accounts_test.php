@@ -61,8 +61,12 @@ test('an account is unverified until the admin command verifies it', function ()
     same(true, call('IsVerified', ['auth' => $token]), 'verified account');
     [$status] = vnadmin(['verify', 'no-such-user']);
     same(2, $status, 'vnadmin verify of an unknown account');
-    [$status, $output] = vnadmin(['verify', 'Guest']);
-    same(2, $status, "vnadmin verify of the guest account: $output");
+    foreach (['Guest', 'guest@localhost', 'GUEST@LOCALHOST'] as $guest) {
+        [$status, $output] = vnadmin(['verify', $guest]);
+        same(2, $status, "vnadmin verify of the guest account as $guest: $output");
+    }
+    // Not even a database edited by hand makes the guest verified.
+    Env::$db->run("UPDATE users SET verified = 1 WHERE name_key = 'guest'");
     same(false, call('IsVerified', ['auth' => guestToken()]), 'guest verified');
 });
 
