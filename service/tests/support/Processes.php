@@ -62,9 +62,12 @@ final class ServiceProcess
     public readonly int $port;
     public readonly string $base;
     private $process = null;
+    private int $owner;
 
-    public function __construct(private string $data, private array $env, private string $logFile)
+    /** ARGS go to scripts/service besides the port and the folder (--dev for the built-in server). */
+    public function __construct(private string $data, private array $env, private string $logFile, private array $args = [])
     {
+        $this->owner = getmypid();
         $this->port = freePort();
         $this->base = "http://127.0.0.1:{$this->port}";
         $this->start();
@@ -73,7 +76,7 @@ final class ServiceProcess
     public function start(): void
     {
         $script = dirname(__DIR__, 3) . '/scripts/service';
-        $this->process = proc_open([$script, '--port', (string)$this->port, '--data', $this->data],
+        $this->process = proc_open([$script, '--port', (string)$this->port, '--data', $this->data, ...$this->args],
             [0 => ['file', '/dev/null', 'r'], 1 => ['file', $this->logFile, 'a'], 2 => ['file', $this->logFile, 'a']],
             $pipes, null, $this->env + getenv());
         $deadline = microtime(true) + 30;
@@ -109,7 +112,10 @@ final class ServiceProcess
 
     public function __destruct()
     {
-        $this->stop();
+        // Not in a forked child: the service is its parent's.
+        if (getmypid() === $this->owner) {
+            $this->stop();
+        }
     }
 
     /** The processes of nginx and PHP-FPM now running for this data folder: masters and workers. */
@@ -170,8 +176,11 @@ final class PostgresServer
     private string $bin;
     private array $asUser = [];
 
+    private int $owner;
+
     public function __construct(private string $folder)
     {
+        $this->owner = getmypid();
         $this->bin = self::binaries();
         $this->port = freePort();
         $this->password = bin2hex(random_bytes(12));
@@ -193,6 +202,9 @@ final class PostgresServer
 
     public function __destruct()
     {
+        if (getmypid() !== $this->owner) {
+            return;
+        }
         runCommand([...$this->asUser, "{$this->bin}/pg_ctl", '-D', "{$this->folder}/data", '-m', 'immediate', '-w', 'stop']);
     }
 
