@@ -11,7 +11,7 @@ test('scripts/service creates and seeds a fresh folder, serves it, and stops wit
     $env = array_filter(getenv(), fn($name) => !str_starts_with($name, 'VNCONNECT_'), ARRAY_FILTER_USE_KEY);
     $log = "$folder/out.log";
     $process = proc_open([dirname(__DIR__, 2) . '/scripts/service', '--port', (string)$port, '--data', "$folder/data"],
-        [0 => ['file', '/dev/null', 'r'], 1 => ['file', $log, 'w'], 2 => ['file', $log, 'a']], $pipes, null, $env);
+        [0 => ['file', '/dev/null', 'r'], 1 => ['file', $log, 'w'], 2 => ['redirect', 1]], $pipes, null, $env);
     try {
         $deadline = microtime(true) + 60;
         while (@file_get_contents("http://127.0.0.1:$port/") === false) {
@@ -53,7 +53,7 @@ test('scripts/service --dev serves with the built-in server, says it is for loca
     $env = array_filter(getenv(), fn($name) => !str_starts_with($name, 'VNCONNECT_'), ARRAY_FILTER_USE_KEY);
     $log = "$folder/out.log";
     $process = proc_open([dirname(__DIR__, 2) . '/scripts/service', '--dev', '--port', (string)$port, '--data', "$folder/data"],
-        [0 => ['file', '/dev/null', 'r'], 1 => ['file', $log, 'w'], 2 => ['file', $log, 'a']], $pipes, null, $env);
+        [0 => ['file', '/dev/null', 'r'], 1 => ['file', $log, 'w'], 2 => ['redirect', 1]], $pipes, null, $env);
     try {
         $deadline = microtime(true) + 60;
         while (@file_get_contents("http://127.0.0.1:$port/") === false) {
