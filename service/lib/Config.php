@@ -19,6 +19,7 @@ final class Config
             'max_upload_bytes' => 268435456,
             'max_request_bytes' => 65536,
             'connections_per_client' => 32,
+            'ffprobe' => 'ffprobe',
             'require_verified_upload' => 1,
             'login_free_failures' => 5,
             'login_delay_seconds' => 2,

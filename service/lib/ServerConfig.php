@@ -165,7 +165,9 @@ NGINX;
         $run = $this->runDir();
         $root = self::root();
         $environment = '';
-        foreach (['VNCONNECT_DATA' => $this->config->dataDir] + self::passedEnvironment() as $name => $value) {
+        // PATH too: the workers run ffprobe.
+        $passed = ['VNCONNECT_DATA' => $this->config->dataDir, 'PATH' => getenv('PATH') ?: '/usr/local/bin:/usr/bin:/bin'];
+        foreach ($passed + self::passedEnvironment() as $name => $value) {
             if (preg_match('/["\\\\\x00-\x1f]/', $value)) {
                 throw new \RuntimeException("unsupported characters in the environment variable $name");
             }

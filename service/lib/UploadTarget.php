@@ -44,9 +44,10 @@ final class UploadTarget
         }
         $hash = hash('sha256', $token);
         $now = time();
-        $claimed = $this->db->run('UPDATE uploads SET claimed_at = ? WHERE token_hash = ? AND used_at IS NULL
-            AND expires_at > ? AND (claimed_at IS NULL OR claimed_at < ?)',
-            [$now, $hash, $now, $now - self::CLAIM_SECONDS])->rowCount();
+        $claimed = $this->claim($hash, $now);
+        if ($claimed !== 1 && $this->releaseDeadClaim($hash)) {
+            $claimed = $this->claim($hash, $now);
+        }
         if ($claimed !== 1) {
             $row = $this->db->one('SELECT expires_at, used_at FROM uploads WHERE token_hash = ?', [$hash]);
             throw match (true) {
@@ -72,13 +73,37 @@ final class UploadTarget
             }
             return $this->store($hash, $temporary, $size, $kind);
         } catch (\Throwable $e) {
-            $this->db->run('UPDATE uploads SET claimed_at = NULL WHERE token_hash = ? AND used_at IS NULL', [$hash]);
+            $this->db->run('UPDATE uploads SET claimed_at = NULL, claimed_by = NULL WHERE token_hash = ? AND used_at IS NULL', [$hash]);
             throw $e;
         } finally {
             if ($temporary !== null && is_file($temporary)) {
                 unlink($temporary);
             }
         }
+    }
+
+    private static function claimant(): string
+    {
+        return gethostname() . ':' . getmypid();
+    }
+
+    private function claim(string $hash, int $now): int
+    {
+        return $this->db->run('UPDATE uploads SET claimed_at = ?, claimed_by = ? WHERE token_hash = ? AND used_at IS NULL
+            AND expires_at > ? AND (claimed_at IS NULL OR claimed_at < ?)',
+            [$now, self::claimant(), $hash, $now, $now - self::CLAIM_SECONDS])->rowCount();
+    }
+
+    /** Frees the claim of a worker of this machine that no longer runs (killed while storing); true if it did. */
+    private function releaseDeadClaim(string $hash): bool
+    {
+        $holder = (string)$this->db->value('SELECT claimed_by FROM uploads WHERE token_hash = ? AND used_at IS NULL', [$hash]);
+        if (!preg_match('/^(.*):(\d+)$/', $holder, $m) || $m[1] !== gethostname() || (int)$m[2] === getmypid()
+            || posix_kill((int)$m[2], 0) || posix_get_last_error() !== 3 /* ESRCH */) {
+            return false;
+        }
+        return $this->db->run('UPDATE uploads SET claimed_at = NULL, claimed_by = NULL WHERE token_hash = ? AND claimed_by = ?',
+            [$hash, $holder])->rowCount() === 1;
     }
 
     /** The web server's body file, which must lie in the folder it writes bodies to. */
@@ -133,16 +158,16 @@ final class UploadTarget
             throw new HttpError(400, 'The upload is empty');
         }
         $kind = self::kind((string)file_get_contents($file, false, null, 0, 16));
-        if ($kind === null || !in_array($kind, self::probe($file), true)) {
+        if ($kind === null || !in_array($kind, self::probe($this->config->string('service', 'ffprobe'), $file), true)) {
             throw new HttpError(415, 'Only ASF (.wmv) and MP4 videos are accepted');
         }
         return $kind;
     }
 
     /** What ffprobe finds in FILE: the kinds ("wmv", "mp4") of its container when it holds a video stream. */
-    private static function probe(string $file): array
+    private static function probe(string $ffprobe, string $file): array
     {
-        $process = proc_open(['ffprobe', '-v', 'error', '-select_streams', 'v', '-show_entries',
+        $process = proc_open([$ffprobe, '-v', 'error', '-select_streams', 'v', '-show_entries',
             'stream=codec_type:format=format_name', '-of', 'json', '--', $file],
             [0 => ['file', '/dev/null', 'r'], 1 => ['pipe', 'w'], 2 => ['file', '/dev/null', 'w']], $pipes);
         if (!is_resource($process)) {
@@ -214,6 +239,6 @@ final class UploadTarget
                 unlink($file);
             }
         }
-        $db->run('UPDATE uploads SET claimed_at = NULL WHERE used_at IS NULL AND claimed_at IS NOT NULL');
+        $db->run('UPDATE uploads SET claimed_at = NULL, claimed_by = NULL WHERE used_at IS NULL AND claimed_at IS NOT NULL');
     }
 }

@@ -11,3 +11,7 @@ CREATE TABLE rate_limits (
   last_hit BIGINT NOT NULL
 );
 CREATE INDEX rate_limits_last ON rate_limits(last_hit);
+
+-- Who holds an upload's claim (host and process), so that the claim of a
+-- worker that was killed while storing can be taken over at once.
+ALTER TABLE uploads ADD COLUMN claimed_by TEXT;

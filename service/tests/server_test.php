@@ -212,6 +212,41 @@ test('a killed worker is replaced, and a service killed mid-upload restarts on i
     same('uploaded', storedVideo($vidid)['status'], 'the video after the upload');
 });
 
+test('a worker killed while it stores an upload leaves no files, and the address works again at once', function () {
+    [$path, $vidid] = uploadAddress();
+    // An ffprobe that takes its time, so that the store can be caught in the middle.
+    $slow = Env::$data . '/tmp-slow-ffprobe';
+    file_put_contents($slow, "#!/bin/sh\ntouch \"\$0.running\"\nsleep 2\nexec ffprobe \"\$@\"\n");
+    chmod($slow, 0700);
+    writeConfig(['service' => ['ffprobe' => $slow]]);
+    try {
+        $video = sampleVideo('wmv');
+        $socket = connectRaw();
+        fwrite($socket, "PUT $path HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: " . strlen($video) . "\r\n\r\n$video");
+        $deadline = microtime(true) + 5;
+        while (!is_file("$slow.running")) {
+            check(microtime(true) < $deadline, 'the store never began');
+            usleep(10000);
+        }
+        foreach (Env::$service->fpmWorkers() as $pid) {
+            posix_kill($pid, SIGKILL);
+        }
+        [$status] = readHead($socket);
+        fclose($socket);
+        same(502, $status, 'the answer of the killed store');
+        check(Env::$db->value('SELECT claimed_at FROM uploads WHERE token_hash = ?', [hash('sha256', basename($path))]) !== null,
+            'the killed worker held no claim');
+    } finally {
+        writeConfig([]);
+        @unlink($slow);
+        @unlink("$slow.running");
+    }
+    same(200, put(Env::$service->base . $path, sampleVideo('wmv'))[0], 'the address after the killed store');
+    same([], glob(Env::$data . '/videos/.incoming/*'), 'body files left');
+    $row = storedVideo($vidid);
+    same([Env::$data . '/videos/' . $row['file_name']], glob(Env::$data . "/videos/$vidid-*"), 'files of the video');
+});
+
 test('Ctrl+C stops the service with every process, and nothing answers after it', function () {
     $pids = Env::$service->serverPids();
     check(count($pids) >= 4, 'nginx and PHP-FPM processes: ' . implode(', ', $pids));
