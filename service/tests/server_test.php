@@ -128,6 +128,25 @@ test('2,000 idle connections leave the service answering new clients within 2 s,
     }
 });
 
+test('one address gets at most connections_per_client requests served at once; others still get theirs', function () {
+    [$path] = uploadAddress();
+    $slow = [];
+    // Uploads that have sent their headers and dawdle over the body.
+    for ($i = 0; $i < 32; $i++) {
+        $socket = connectRaw();
+        fwrite($socket, "PUT $path HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000\r\n\r\nxx");
+        $slow[] = $socket;
+    }
+    usleep(200000);
+    [$status] = rawRequest("GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    same(429, $status, 'a 33rd request from the same address');
+    check(is_string(loginFrom('127.0.0.10', 'guest', 'qelmo')), 'another address meanwhile');
+    array_map('fclose', $slow);
+    usleep(200000);
+    [$status] = rawRequest("GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    same(200, $status, 'a request once the slow ones have gone');
+});
+
 test('the amplifying multi-reference envelope is refused, within the memory bound, and legitimate references still work', function () {
     $envelope = fn(string $body) => '<?xml version="1.0" encoding="UTF-8"?><SOAP-ENV:Envelope'
         . ' xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" xmlns:xsd="http://www.w3.org/2001/XMLSchema"'
