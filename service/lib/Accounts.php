@@ -137,7 +137,8 @@ final class Accounts
                 foreach ($keys as $counter) {
                     $this->throttle->hit($counter, $window, $now);
                 }
-                $this->throttle->purge($now - $window);
+                // Counters of every kind go once the longest of their windows has passed.
+                $this->throttle->purge($now - max($window, 3600, $this->config->int('service', 'stat_repeat_seconds')));
             }
             throw new ClientFault('Invalid user name or password');
         }

@@ -220,9 +220,10 @@ final class UploadTarget
     }
 
     /**
-     * Clears what a killed earlier run left behind; only while no worker runs.
-     * Bodies half received, PHP's temporary files, stored files no video
-     * names, and the claims on upload addresses, which are free again.
+     * Clears what a killed earlier run left behind; only while no worker of
+     * this machine runs. Bodies half received, PHP's temporary files, stored
+     * files no video names (after a while), and this machine's claims on
+     * upload addresses, which are free again.
      */
     public static function cleanup(Database $db, Config $config): void
     {
@@ -230,7 +231,9 @@ final class UploadTarget
             ...(glob($config->path('videos/.incoming-*')) ?: []), ...(glob($config->path('tmp') . '/*') ?: [])];
         $named = array_flip(array_filter(array_column($db->all('SELECT file_name FROM videos'), 'file_name')));
         foreach (glob($config->path('videos') . '/*') ?: [] as $file) {
-            if (preg_match('/^[0-9a-f]{16}-[0-9a-f]{8}\.(wmv|mp4)$/', basename($file)) && !isset($named[basename($file)])) {
+            // Not one another machine sharing the folder is recording just now.
+            if (preg_match('/^[0-9a-f]{16}-[0-9a-f]{8}\.(wmv|mp4)$/', basename($file)) && !isset($named[basename($file)])
+                && filemtime($file) < time() - self::CLAIM_SECONDS) {
                 $leftovers[] = $file;
             }
         }
@@ -239,6 +242,8 @@ final class UploadTarget
                 unlink($file);
             }
         }
-        $db->run('UPDATE uploads SET claimed_at = NULL, claimed_by = NULL WHERE used_at IS NULL AND claimed_at IS NOT NULL');
+        // This machine's claims; those of a machine sharing the database are its own.
+        $db->run('UPDATE uploads SET claimed_at = NULL, claimed_by = NULL WHERE used_at IS NULL AND claimed_at IS NOT NULL
+            AND (claimed_by IS NULL OR substr(claimed_by, 1, ?) = ?)', [strlen(gethostname()) + 1, gethostname() . ':']);
     }
 }

@@ -56,6 +56,7 @@ function serverMemory(): int
 
 test('a declared length far over the limit is refused at once, and the service keeps answering', function () {
     [$path] = uploadAddress();
+    $before = serverMemory();
     foreach ([[$path, 1000000000000], [Contract::PATH, 1000000000000], [$path, 300 * 1024 * 1024], [Contract::PATH, 2 * 1024 * 1024]] as [$where, $length]) {
         // More of them than workers: once, each killed a worker for good.
         for ($i = 0; $i < 6; $i++) {
@@ -66,6 +67,8 @@ test('a declared length far over the limit is refused at once, and the service k
             check($seconds < 2, "$method $where declaring $length bytes took $seconds s");
         }
     }
+    $grown = serverMemory() - $before;
+    check($grown < 32 * 1024 * 1024, sprintf('the servers grew by %.1f MiB', $grown / 1048576));
     check(is_string(guestToken()), 'the service answers after the refusals');
 });
 
