@@ -1,6 +1,6 @@
 <?php
-// Headers on every answer: no content sniffing, nothing of ours may run as a
-// page or be framed, and no addresses leak through the Referer.
+// Headers on every answer: no content sniffing, no scripts and no framing,
+// and no addresses leak through the Referer.
 
 declare(strict_types=1);
 
@@ -10,7 +10,8 @@ final class SecurityHeaders
 {
     public const HEADERS = [
         'X-Content-Type-Options' => 'nosniff',
-        'Content-Security-Policy' => "default-src 'none'; frame-ancestors 'none'",
+        // The service's few pages are plain HTML: their own styles, images and forms, never a script.
+        'Content-Security-Policy' => "default-src 'none'; style-src 'self' 'unsafe-inline'; img-src 'self'; form-action 'self'; base-uri 'none'; frame-ancestors 'none'",
         'Referrer-Policy' => 'no-referrer',
     ];
 
