@@ -3,8 +3,8 @@
 // tokens only as their SHA-256, so a copy of the database gives away
 // neither. Failed sign-ins are slowed down by the address they come from
 // and by that address and name together, never by the name alone, so that
-// nobody can keep an account's owner out; the name alone only adds a short
-// wait of a few seconds.
+// nobody can keep an account's owner out; the name's own count only adds a
+// wait of a few seconds, and only for addresses that failed with it.
 
 declare(strict_types=1);
 
@@ -155,33 +155,35 @@ final class Accounts
     }
 
     /**
-     * Refuses while this address, or this address with this name, must wait;
-     * for the name alone, from any address, it only waits a few seconds.
+     * Refuses while this address, or this address with this name, must wait.
+     * Failures of the name from any address make an address that has itself
+     * failed with the name wait too, but a few seconds at most; an address
+     * that has not is never held back by the name, so the owner signing in
+     * from elsewhere always gets in.
      */
     private function refuseWhileWaiting(array $keys, int $now, int $window): void
     {
         $free = $this->config->int('service', 'login_free_failures');
-        $first = $this->config->int('service', 'login_delay_seconds');
+        $maxDelay = $this->config->int('service', 'login_max_delay_seconds');
         $limits = [
-            'pair' => [$free, $this->config->int('service', 'login_max_delay_seconds')],
-            'address' => [$this->config->int('service', 'login_address_free_failures'), $this->config->int('service', 'login_max_delay_seconds')],
+            'pair' => [$free, $maxDelay],
+            'address' => [$this->config->int('service', 'login_address_free_failures'), $maxDelay],
             'name' => [$free, $this->config->int('service', 'login_name_max_delay_seconds')],
         ];
-        foreach ($limits as $which => [$freeFailures, $maxDelay]) {
-            $row = $this->throttle->get($keys[$which], $window, $now);
+        $rows = array_map(fn($key) => $this->throttle->get($key, $window, $now), $keys);
+        if ($rows['pair'] === null) {
+            unset($limits['name']);
+        }
+        foreach ($limits as $which => [$freeFailures, $limit]) {
+            $row = $rows[$which];
             if ($row === null || $row[0] < $freeFailures) {
                 continue;
             }
-            $delay = min($first * 2 ** min($row[0] - $freeFailures, 20), $maxDelay);
+            $delay = min($this->config->int('service', 'login_delay_seconds') * 2 ** min($row[0] - $freeFailures, 20), $limit);
             $wait = $row[2] + $delay - $now;
-            if ($wait <= 0) {
-                continue;
+            if ($wait > 0) {
+                throw new ClientFault("Too many failed sign-in attempts - please try again in $wait seconds");
             }
-            if ($which === 'name') {
-                sleep(min($wait, $maxDelay));
-                continue;
-            }
-            throw new ClientFault("Too many failed sign-in attempts - please try again in $wait seconds");
         }
     }
 

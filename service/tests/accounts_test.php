@@ -104,10 +104,13 @@ test('failed sign-ins hold back the address that made them, never the owner sign
     }
     faultSays('Too many failed sign-in attempts', fn() => loginFrom('127.0.0.3', $name, $password), 'right password from the attacking address');
     faultSays('Too many failed sign-in attempts', fn() => loginFrom('127.0.0.3', strtoupper($name), $password), 'other letter case');
-    $started = microtime(true);
     check(strlen(loginFrom('127.0.0.4', $name, $password)) === 64, 'the owner from another address');
-    $waited = microtime(true) - $started;
-    check($waited < 4, "the owner waited $waited s");
+    // An address that failed with the name once waits while the name is attacked, but seconds only.
+    faultSays('Invalid user name or password', fn() => loginFrom('127.0.0.11', $name, 'typo'), 'one typing error');
+    $f = fault(fn() => loginFrom('127.0.0.11', $name, $password), 'the right password after a typing error');
+    check(preg_match('/try again in ([1-3]) seconds/', $f->getMessage()) === 1, "wait after a typing error: {$f->getMessage()}");
+    ageCounter("login-name\n$key", 10);
+    check(strlen(loginFrom('127.0.0.11', $name, $password)) === 64, 'the right password once those seconds have passed');
     // Once the wait has passed, the attacking address may try again and the right password clears its count.
     ageCounter("login\n127.0.0.3\n$key", 1000);
     check(strlen(loginFrom('127.0.0.3', $name, $password)) === 64, 'no token after the wait');
