@@ -139,6 +139,7 @@ void TMain::MakeLocalVideoClick() {
   // The profile beside the file type; the H.264 ones write MP4.
   ui::tSaveChoiceR choice;
   choice.fCaption = "Profile";
+  choice.fHint = "The video's size and shape: standard, HD, full HD, portrait or square";
   for (const tLocalProfileR &entry : cLocalProfiles) {
     choice.fItems << entry.fCaption;
     choice.fExtensions << (VideoProfile(entry.fProfile).fH264 ? "mp4" : "");

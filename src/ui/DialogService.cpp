@@ -208,7 +208,7 @@ QString tDialogServiceC::SaveFile(QWidget *rParent, const QString &rCaption, con
     choice->setObjectName(QStringLiteral("fChoiceCb"));
     choice->addItems(rChoice->fItems);
     choice->setCurrentIndex(std::clamp(rChoice->fIndex, 0, int(rChoice->fItems.size()) - 1));
-    ui::SetAccessible(choice, rChoice->fCaption);
+    ui::SetAccessible(choice, rChoice->fCaption, rChoice->fHint);
     auto *label = new QLabel(rChoice->fCaption + QLatin1Char(':'), &dialog);
     label->setBuddy(choice);
     if (grid) {

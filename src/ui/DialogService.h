@@ -39,6 +39,7 @@ struct tDialogRequestR {
 // each item the extension it writes whatever the file type (empty: any).
 struct tSaveChoiceR {
   QString fCaption;
+  QString fHint; // its accessible description
   QStringList fItems;
   QStringList fExtensions;
   int fIndex = 0;

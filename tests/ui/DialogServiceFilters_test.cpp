@@ -43,6 +43,7 @@ TEST(DialogServiceFilters, AChoiceBesideTheFileTypeSetsItsExtension) {
   QTemporaryDir dir;
   ui::tSaveChoiceR choice;
   choice.fCaption = "Profile";
+  choice.fHint = "The video's size and shape";
   choice.fItems = {"Standard", "Portrait"};
   choice.fExtensions = {"", "mp4"};
   choice.fIndex = 0;
@@ -56,6 +57,7 @@ TEST(DialogServiceFilters, AChoiceBesideTheFileTypeSetsItsExtension) {
       return dialog->reject();
     seen = true;
     EXPECT_EQ(combo->accessibleName(), "Profile");
+    EXPECT_EQ(combo->accessibleDescription(), "The video's size and shape");
     EXPECT_EQ(combo->count(), 2);
     EXPECT_EQ(dialog->selectedNameFilter(), "Windows Media Video (*.wmv)");
     combo->setFocus();
