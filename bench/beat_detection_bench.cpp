@@ -6,23 +6,204 @@
 // Also the detected tempo, the mean error of the matched beats, and the
 // closest two photo positions of the default density.
 //
+// With --set DIR it measures instead the arrangements that bench/beat_set.py
+// renders there (multi-instrument, several styles and metres, tempo steps,
+// ramps and rubato; exact beats and downbeats): per track and per category
+// the F-measure, CMLt/AMLt continuity, whether the tempo is at the right
+// metrical level (within 4 %), the downbeat F-measure (±70 ms), the metre,
+// how many beats a tempo step takes to be followed, and the CPU time of the
+// detection, decoding included.
+//
 // Usage: beat_detection_bench [--seconds N]   (default 30 s per track)
+//        beat_detection_bench --set DIR [--mp3]
 
 #include "media/beats/BeatDetector.h"
 #include "media/beats/BeatScore.h"
 #include "media/beats/ClickTrack.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <map>
+
+namespace {
+std::vector<double> seconds(const std::vector<int> &rMs) {
+  std::vector<double> result;
+  for (const int ms : rMs)
+    result.push_back(ms / 1000.0);
+  return result;
+}
+
+double medianStep(const std::vector<double> &rBeats, double rFrom) {
+  std::vector<double> steps;
+  for (size_t i = 1; i < rBeats.size(); ++i)
+    if (rBeats[i - 1] >= rFrom)
+      steps.push_back(rBeats[i] - rBeats[i - 1]);
+  if (steps.empty())
+    return 0.0;
+  std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2), steps.end());
+  return steps[steps.size() / 2];
+}
+
+std::vector<double> downbeatsOf(const tBeatAnalysisR &rAnalysis) {
+  std::vector<double> result;
+  for (size_t i = size_t(std::max(0, rAnalysis.fBarPhase)); i < rAnalysis.fBeats.size(); i += 4)
+    result.push_back(rAnalysis.fBeats[i] / 1000.0);
+  return result;
+}
+QString meterOf(const tBeatAnalysisR &) {
+  return "4/4";
+}
+
+// The reference beats after rStep that it takes until eight in a row are
+// matched within 70 ms; -1 when that never happens.
+int beatsToFollow(const std::vector<double> &rDetected, const std::vector<double> &rReference,
+                  double rStep) {
+  const auto first = std::lower_bound(rReference.begin(), rReference.end(), rStep);
+  const auto matched = [&](double rBeat) {
+    const auto at = std::lower_bound(rDetected.begin(), rDetected.end(), rBeat - 0.07);
+    return at != rDetected.end() && *at <= rBeat + 0.07;
+  };
+  for (auto start = first; start != rReference.end(); ++start) {
+    bool run = true;
+    for (auto it = start; it != rReference.end() && it < start + 8; ++it)
+      run = run && matched(*it);
+    if (run)
+      return int(start - first);
+  }
+  return -1;
+}
+
+struct tScoreR {
+  double fF = 0, fCmlt = 0, fAmlt = 0, fDownF = 0, fCpu = 0, fSeconds = 0;
+  bool fTempoRight = false, fMeterRight = false;
+};
+
+int runSet(const QString &rDir, bool rMp3) {
+  QFile index(QDir(rDir).filePath("index.tsv"));
+  if (!index.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    std::fprintf(stderr, "no index.tsv in %s (make the set with bench/beat_set.py)\n",
+                 qPrintable(rDir));
+    return 1;
+  }
+  QTemporaryDir temp;
+  std::map<QString, std::vector<tScoreR>> byCategory;
+  std::vector<tScoreR> all;
+  std::vector<int> followed;
+  std::printf("%-12s %-5s %6s %6s %6s %7s %7s %6s %-5s %6s %6s\n", "track", "metre", "F", "CMLt",
+              "AMLt", "BPM ref", "BPM det", "downF", "det", "CPU s", "step");
+  QTextStream lines(&index);
+  while (!lines.atEnd()) {
+    const QStringList row = lines.readLine().split('\t');
+    if (row.size() < 3)
+      continue;
+    const QString name = row[0], category = row[1], metre = row[2];
+    std::vector<double> beats, downbeats, steps;
+    QFile truth(QDir(rDir).filePath(name + ".beats"));
+    if (!truth.open(QIODevice::ReadOnly | QIODevice::Text))
+      return 1;
+    QTextStream beatLines(&truth);
+    while (!beatLines.atEnd()) {
+      const QStringList fields = beatLines.readLine().split(' ');
+      if (fields.size() < 2)
+        continue;
+      beats.push_back(fields[0].toDouble());
+      if (fields[1].toInt() == 1)
+        downbeats.push_back(fields[0].toDouble());
+    }
+    if (row.size() > 3)
+      for (const QString &step : row[3].split(',', Qt::SkipEmptyParts))
+        steps.push_back(step.toDouble());
+    QString path = QDir(rDir).filePath(name + ".wav");
+    if (rMp3) {
+      const QString mp3 = temp.filePath(name + ".mp3");
+      QProcess::execute("ffmpeg", {"-v", "error", "-y", "-i", path, "-b:a", "160k", mp3});
+      path = mp3;
+    }
+    const std::clock_t start = std::clock();
+    const tBeatAnalysisR analysis = DetectBeats(path);
+    tScoreR score;
+    score.fCpu = double(std::clock() - start) / CLOCKS_PER_SEC;
+    score.fSeconds = analysis.fDurationMs / 1000.0;
+    const std::vector<double> detected = seconds(analysis.fBeats);
+    score.fF = BeatFMeasure(detected, beats);
+    const tBeatContinuityR continuity = BeatContinuity(detected, beats);
+    score.fCmlt = continuity.fCmlt;
+    score.fAmlt = continuity.fAmlt;
+    const double refStep = medianStep(beats, 5.0), detStep = medianStep(detected, 5.0);
+    score.fTempoRight = detStep > 0 && std::abs(refStep / detStep - 1.0) <= 0.04;
+    score.fDownF = BeatFMeasure(downbeatsOf(analysis), downbeats);
+    const QString meter = meterOf(analysis);
+    score.fMeterRight = meter == metre;
+    QString stepText;
+    for (const double step : steps) {
+      const int needed = beatsToFollow(detected, beats, step);
+      followed.push_back(needed);
+      stepText += QString::number(needed) + " ";
+    }
+    std::printf("%-12s %-5s %6.3f %6.3f %6.3f %7.1f %7.1f %6.3f %-5s %6.2f %6s\n", qPrintable(name),
+                qPrintable(metre), score.fF, score.fCmlt, score.fAmlt, 60.0 / refStep,
+                detStep > 0 ? 60.0 / detStep : 0.0, score.fDownF, qPrintable(meter), score.fCpu,
+                qPrintable(stepText));
+    std::fflush(stdout);
+    byCategory[category].push_back(score);
+    all.push_back(score);
+  }
+  const auto summary = [](const char *rName, const std::vector<tScoreR> &rScores) {
+    tScoreR mean;
+    int tempo = 0, meter = 0;
+    for (const tScoreR &s : rScores) {
+      mean.fF += s.fF;
+      mean.fCmlt += s.fCmlt;
+      mean.fAmlt += s.fAmlt;
+      mean.fDownF += s.fDownF;
+      mean.fCpu += s.fCpu;
+      mean.fSeconds += s.fSeconds;
+      tempo += s.fTempoRight;
+      meter += s.fMeterRight;
+    }
+    const double n = std::max<size_t>(1, rScores.size());
+    std::printf("%-10s %3zu %6.3f %6.3f %6.3f %5d/%-3zu %6.3f %5d/%-3zu %7.2f %7.2f\n", rName,
+                rScores.size(), mean.fF / n, mean.fCmlt / n, mean.fAmlt / n, tempo, rScores.size(),
+                mean.fDownF / n, meter, rScores.size(), mean.fCpu / n,
+                mean.fSeconds > 0 ? 180.0 * mean.fCpu / mean.fSeconds : 0.0);
+  };
+  std::printf("\n%-10s %3s %6s %6s %6s %9s %6s %9s %7s %7s\n", "category", "n", "F", "CMLt", "AMLt",
+              "tempo ok", "downF", "metre ok", "CPU s", "CPU/3min");
+  for (const auto &[category, scores] : byCategory)
+    summary(qPrintable(category), scores);
+  summary("all", all);
+  std::vector<tScoreR> fourFour, threeFour;
+  for (const auto &[category, scores] : byCategory)
+    for (const tScoreR &s : scores)
+      if (category == "waltz")
+        threeFour.push_back(s);
+      else if (category != "compound" && category != "five")
+        fourFour.push_back(s);
+  summary("4/4", fourFour);
+  summary("3/4", threeFour);
+  int within = 0;
+  for (const int needed : followed)
+    within += needed >= 0 && needed <= 4;
+  std::printf("\ntempo steps followed within 4 beats: %d/%zu\n", within, followed.size());
+  return 0;
+}
+} // namespace
 
 int main(int argc, char *argv[]) {
   QCoreApplication app(argc, argv);
   double seconds = 30.0;
   const QStringList args = app.arguments();
+  if (const qsizetype at = args.indexOf("--set"); at >= 0 && at + 1 < args.size())
+    return runSet(args[at + 1], args.contains("--mp3"));
   if (const qsizetype at = args.indexOf("--seconds"); at >= 0 && at + 1 < args.size())
     seconds = args[at + 1].toDouble();
   QTemporaryDir dir;
