@@ -54,13 +54,10 @@ double medianStep(const std::vector<double> &rBeats, double rFrom) {
 }
 
 std::vector<double> downbeatsOf(const tBeatAnalysisR &rAnalysis) {
-  std::vector<double> result;
-  for (size_t i = size_t(std::max(0, rAnalysis.fBarPhase)); i < rAnalysis.fBeats.size(); i += 4)
-    result.push_back(rAnalysis.fBeats[i] / 1000.0);
-  return result;
+  return seconds(rAnalysis.fDownbeats);
 }
-QString meterOf(const tBeatAnalysisR &) {
-  return "4/4";
+QString meterOf(const tBeatAnalysisR &rAnalysis) {
+  return rAnalysis.fMeter;
 }
 
 // The reference beats after rStep that it takes until eight in a row are

@@ -25,6 +25,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QTimer>
 #include <cstdio>
 #include <stdexcept>
@@ -34,23 +35,26 @@ namespace {
 constexpr int cPhotoTimeoutMs = 10 * 60 * 1000;
 
 void PrintHelp() {
-  std::printf("Usage: vantorel-cli make --music SONG PHOTO|FOLDER... -o PROJECT.cpf\n"
-              "         [--render OUT.wmv|OUT.mp4] [--profile local|upload] [--no-effects]\n"
-              "         [--order name|date]\n\n"
-              "Makes a project as the new-project wizard does: the song's beat map from the\n"
-              "program's metadata folder, or, when it has none, one detected and saved there;\n"
-              "the photos spread over its photo positions with a pan-and-zoom and a dissolve\n"
-              "where the spans allow.\n"
-              "  --order       name (default): in the order given, each folder's pictures by\n"
-              "                name; date: all by the date taken (EXIF), then name\n"
-              "  --render      also write the project's video, as the render command does\n"
-              "  --profile     the video's profile: local (default) or upload\n"
-              "  --no-effects  the video without effects, transitions or captions (the\n"
-              "                project keeps them)\n"
-              "Photos beyond the beat map's photo positions are left out with a warning.\n"
-              "Prints {\"project\", \"music\", \"beat_map\", \"beat_map_detected\", \"photos\",\n"
-              "\"unused\", \"dropped\", \"start\", \"stop\"}, then the render command's line.\n"
-              "Exit status 0 only when the project (and the video, when asked) was written.\n");
+  std::printf(
+      "Usage: vantorel-cli make --music SONG PHOTO|FOLDER... -o PROJECT.cpf\n"
+      "         [--render OUT.wmv|OUT.mp4] [--profile local|upload] [--no-effects]\n"
+      "         [--order name|date]\n\n"
+      "Makes a project as the new-project wizard does: the song's beat map from the\n"
+      "program's metadata folder, or, when it has none, one detected and saved there;\n"
+      "the photos spread over its photo positions with a pan-and-zoom and a dissolve\n"
+      "where the spans allow.\n"
+      "  --order       name (default): in the order given, each folder's pictures by\n"
+      "                name; date: all by the date taken (EXIF), then name\n"
+      "  --render      also write the project's video, as the render command does\n"
+      "  --profile     the video's profile: local (default) or upload\n"
+      "  --no-effects  the video without effects, transitions or captions (the\n"
+      "                project keeps them)\n"
+      "Photos beyond the beat map's photo positions are left out with a warning.\n"
+      "Prints {\"project\", \"music\", \"beat_map\", \"beat_map_detected\", \"meter\",\n"
+      "\"downbeats\", \"photos\", \"unused\", \"dropped\", \"start\", \"stop\"} (metre and\n"
+      "bar starts of a detected map; null for a map found), then the render command's\n"
+      "line.\n"
+      "Exit status 0 only when the project (and the video, when asked) was written.\n");
 }
 
 struct tMakeArgsR {
@@ -164,6 +168,7 @@ int RunMake(const QStringList &rArgs) {
     tTrackFilesR trackFiles = FindTrackFiles(music);
     const bool detected = trackFiles.fMapFile.isEmpty();
     int length = 0;
+    QJsonValue meter, downbeats; // what a found map does not tell
     if (detected) {
       // Detection decodes the whole track and measures it on the way. The
       // map goes under a key of the song's content, where the lookup finds
@@ -171,6 +176,8 @@ int RunMake(const QStringList &rArgs) {
       const tDetectedMapR map =
           DetectAndSaveBeatMapWithProgress(music, QString(), tPhotoDensityR{});
       length = map.fDurationMs;
+      meter = map.fMeter;
+      downbeats = map.fDownbeats;
       trackFiles.fMapFile = QDir::toNativeSeparators(map.fFile);
     } else {
       length = musicLength(music);
@@ -271,6 +278,8 @@ int RunMake(const QStringList &rArgs) {
                               {"music", music},
                               {"beat_map", trackFiles.fMapFile},
                               {"beat_map_detected", detected},
+                              {"meter", meter},
+                              {"downbeats", downbeats},
                               {"photos", QJsonArray::fromStringList(placed)},
                               {"unused", QJsonArray::fromStringList(unused)},
                               {"dropped", QJsonArray::fromStringList(dropped)},
