@@ -70,9 +70,12 @@ tBarsR FindBars(const std::vector<double> &rBeats, const std::vector<float> &rOn
   const double lowMean = std::accumulate(low.begin(), low.end(), 0.0) / double(count);
   // The harmony's change from beat to beat, as the scale of its change from
   // bar to bar.
+  std::vector<double> changeAt(count, 0.0);
   double beatChange = 0.0;
-  for (size_t i = 1; i < count; ++i)
-    beatChange += distance(chroma[i], chroma[i - 1]) / double(count - 1);
+  for (size_t i = 1; i < count; ++i) {
+    changeAt[i] = distance(chroma[i], chroma[i - 1]);
+    beatChange += changeAt[i] / double(count - 1);
+  }
 
   // For each metre and phase: how much the harmony changes from bar to bar,
   // and how much harder the low band hits on the bar starts than on average.
@@ -85,7 +88,7 @@ tBarsR FindBars(const std::vector<double> &rBeats, const std::vector<float> &rOn
   for (const int perBar : {3, 4, 5}) {
     std::vector<double> scores, harmonies;
     for (int phase = 0; phase < perBar; ++phase) {
-      double change = 0.0, hits = 0.0;
+      double change = 0.0, hits = 0.0, turns = 0.0;
       int changes = 0, starts = 0;
       tChromaT previous{};
       bool havePrevious = false;
@@ -101,11 +104,14 @@ tBarsR FindBars(const std::vector<double> &rBeats, const std::vector<float> &rOn
         previous = bar;
         havePrevious = true;
         hits += low[start];
+        turns += changeAt[start];
         ++starts;
       }
       const double harmony = changes > 0 && beatChange > 0.0 ? change / changes / beatChange : 0.0;
       const double accent = starts > 0 && lowMean > 0.0 ? hits / starts / lowMean : 1.0;
-      scores.push_back(harmony + 0.5 * accent);
+      // The chord that changes right on the bar start, against the beat before.
+      const double turn = starts > 0 && beatChange > 0.0 ? turns / starts / beatChange : 0.0;
+      scores.push_back(harmony + 0.5 * turn + 0.5 * accent);
       harmonies.push_back(harmony);
     }
     // The metre whose best phase stands out from its others.

@@ -17,6 +17,7 @@ constexpr double cMinBpm = 40.0, cMaxBpm = 240.0;
 // How far the tempo may stray from the track's main tempo: enough for a
 // step or a ramp of a quarter, not enough to reach another metrical level.
 constexpr double cTempoReach = 1.3;
+constexpr float cActivationFloor = 0.03f;
 
 double median(std::vector<double> rValues) {
   if (rValues.empty())
@@ -73,6 +74,11 @@ std::vector<float> activation(const std::vector<float> &rFlux, const std::vector
       head = 0;
     }
   }
+  // No frame is silent to the model: a beat region a frame off its onset
+  // costs little, so the strength of the onsets, not their exact frame,
+  // decides the phase.
+  for (float &value : result)
+    value = cActivationFloor + (1.0f - cActivationFloor) * value;
   return result;
 }
 
