@@ -16,6 +16,8 @@
 //
 // Usage: beat_detection_bench [--seconds N]   (default 30 s per track)
 //        beat_detection_bench --set DIR [--mp3]
+//        beat_detection_bench --file MUSIC   (CPU time and peak memory of one
+//                                            file, e.g. a 3- and a 30-minute song)
 
 #include "media/beats/BeatDetector.h"
 #include "media/beats/BeatScore.h"
@@ -33,6 +35,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <sys/resource.h>
 
 namespace {
 std::vector<double> seconds(const std::vector<int> &rMs) {
@@ -195,10 +198,27 @@ int runSet(const QString &rDir, bool rMp3) {
 }
 } // namespace
 
+static int runFile(const QString &rPath) {
+  const std::clock_t start = std::clock();
+  const tBeatAnalysisR analysis = DetectBeats(rPath);
+  const double cpu = double(std::clock() - start) / CLOCKS_PER_SEC;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%s: %.1f min, %.1f BPM, %s, %zu beats, %zu bar starts; CPU %.2f s (%.2f s per 3 "
+              "minutes), peak memory %.1f MB\n",
+              qPrintable(rPath), analysis.fDurationMs / 60000.0, analysis.fBpm,
+              qPrintable(analysis.fMeter), analysis.fBeats.size(), analysis.fDownbeats.size(), cpu,
+              analysis.fDurationMs > 0 ? cpu * 180000.0 / analysis.fDurationMs : 0.0,
+              usage.ru_maxrss / 1024.0);
+  return 0;
+}
+
 int main(int argc, char *argv[]) {
   QCoreApplication app(argc, argv);
   double seconds = 30.0;
   const QStringList args = app.arguments();
+  if (const qsizetype at = args.indexOf("--file"); at >= 0 && at + 1 < args.size())
+    return runFile(args[at + 1]);
   if (const qsizetype at = args.indexOf("--set"); at >= 0 && at + 1 < args.size())
     return runSet(args[at + 1], args.contains("--mp3"));
   if (const qsizetype at = args.indexOf("--seconds"); at >= 0 && at + 1 < args.size())
