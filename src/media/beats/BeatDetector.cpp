@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <stdexcept>
 
@@ -35,15 +36,15 @@ double quantile(std::vector<float> rValues, double rShare) {
   return *at;
 }
 
-// The onsets as a beat activation in 0..1: what stands out from its half
-// second, scaled by the loudest onsets of the few seconds around, so that a
-// quiet intro counts as much as the chorus.
+// The onsets as a beat activation in 0..1: what stands out from the quarter
+// second around it, scaled by the loudest onsets of the four seconds around,
+// so that a quiet intro counts as much as the chorus.
 std::vector<float> activation(const std::vector<float> &rFlux, const std::vector<float> &rLow) {
   const long count = long(rFlux.size());
   std::vector<float> sum(static_cast<size_t>(count));
   for (long i = 0; i < count; ++i)
     sum[size_t(i)] = rFlux[size_t(i)] + rLow[size_t(i)];
-  const long half = 12;
+  const long half = 12; // frames
   std::vector<double> prefix(size_t(count) + 1, 0.0);
   for (long i = 0; i < count; ++i)
     prefix[size_t(i) + 1] = prefix[size_t(i)] + sum[size_t(i)];
@@ -54,25 +55,21 @@ std::vector<float> activation(const std::vector<float> &rFlux, const std::vector
     peaks[size_t(i)] = float(std::max(0.0, sum[size_t(i)] - mean));
   }
   const double floor = std::max(1e-6, 0.25 * quantile(peaks, 0.98));
-  // The largest peak within two seconds either way (a sliding maximum).
-  const long reach = 200;
+  // The largest peak within two seconds either way (a sliding maximum: the
+  // window holds the frames that may still be the largest, largest first).
+  const long reach = 200; // frames
   std::vector<float> result(static_cast<size_t>(count));
-  std::vector<long> window;
-  size_t head = 0;
+  std::deque<long> window;
   for (long i = 0, next = 0; i < count; ++i) {
     for (; next < std::min(count, i + reach + 1); ++next) {
-      while (window.size() > head && peaks[size_t(window.back())] <= peaks[size_t(next)])
+      while (!window.empty() && peaks[size_t(window.back())] <= peaks[size_t(next)])
         window.pop_back();
       window.push_back(next);
     }
-    while (window[head] < i - reach)
-      ++head;
-    const double scale = std::max(floor, double(peaks[size_t(window[head])]));
+    while (window.front() < i - reach)
+      window.pop_front();
+    const double scale = std::max(floor, double(peaks[size_t(window.front())]));
     result[size_t(i)] = float(std::min(1.0, peaks[size_t(i)] / scale));
-    if (head > 4096) {
-      window.erase(window.begin(), window.begin() + std::ptrdiff_t(head));
-      head = 0;
-    }
   }
   // No frame is silent to the model: a beat region a frame off its onset
   // costs little, so the strength of the onsets, not their exact frame,
@@ -148,7 +145,7 @@ tBeatAnalysisR analyse(tOnsetFeaturesC &rFeatures) {
   const std::vector<float> &flux = rFeatures.Flux();
   if (flux.size() < 8)
     return analysis;
-  const double rate = tOnsetFeaturesC::cFrameRate;
+  const double rate = rFeatures.FrameRate();
   const std::vector<float> active = activation(flux, rFeatures.LowFlux());
   double period =
       EstimateBeatPeriod(flux, rFeatures.LowFlux(), harmonicChange(rFeatures.Chroma()), rate);

@@ -15,7 +15,7 @@ constexpr double cChromaLowHz = 55.0, cChromaHighHz = 2000.0;
 tOnsetFeaturesC::tOnsetFeaturesC(int rSampleRate) : fRate(rSampleRate) {
   if (rSampleRate < 8000)
     throw std::runtime_error("the beat tracker cannot run at this sample rate");
-  fHop = size_t(std::lround(rSampleRate / cFrameRate));
+  fHop = size_t(std::lround(rSampleRate / cFramesPerSecond));
   // About 46 ms: long enough to tell semitones apart in the bass.
   fWindow = size_t(1) << int(std::lround(std::log2(rSampleRate * 0.046)));
   fFft.reset(new_aubio_fft(uint_t(fWindow)));

@@ -16,7 +16,7 @@
 class tOnsetFeaturesC {
 public:
   static constexpr int cChroma = 12;
-  static constexpr double cFrameRate = 100.0;
+  static constexpr double cFramesPerSecond = 100.0;
 
   explicit tOnsetFeaturesC(int rSampleRate);
   ~tOnsetFeaturesC();
@@ -30,6 +30,8 @@ public:
   size_t Frames() const { return fFlux.size(); }
   uint64_t Samples() const { return fSamples; }
   int SampleRate() const { return fRate; }
+  // Frames per second: cFramesPerSecond up to the rounding of the hop.
+  double FrameRate() const { return double(fRate) / double(fHop); }
   // The time in seconds that frame rFrame's onsets stand for.
   double FrameTime(double rFrame) const;
   const std::vector<float> &Flux() const { return fFlux; }
