@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -51,35 +52,36 @@ double medianStep(const std::vector<double> &rBeats) {
   return steps[steps.size() / 2];
 }
 
-// One track of each kind, rendered once for all the tests here.
+// One track of each kind, rendered when a test first asks for it (each in a
+// folder of its own, as the generator writes an index per run).
 class BeatArrangements : public testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    sDir = new QTemporaryDir;
-    QProcess generator;
-    generator.start("python3",
-                    {QStringLiteral(VANTOREL_SOURCE_DIR "/bench/beat_set.py"), sDir->path(),
-                     "--per-category", "1", "--seconds", QString::number(cSeconds)});
-    sMade = generator.waitForFinished(300000) && generator.exitStatus() == QProcess::NormalExit &&
-            generator.exitCode() == 0;
-    if (!sMade)
-      sError = generator.readAllStandardError().toStdString();
-  }
+  static void SetUpTestSuite() { sDir = new QTemporaryDir; }
   static void TearDownTestSuite() {
     delete sDir;
     sDir = nullptr;
   }
-  void SetUp() override {
-    EnsureApp();
-    ASSERT_TRUE(sMade) << "bench/beat_set.py failed (fluidsynth and fluid-soundfont-gm are "
-                          "installed by scripts/setup): "
-                       << sError;
-  }
+  void SetUp() override { EnsureApp(); }
 
-  static QString wav(const QString &rName) { return sDir->filePath(rName + "-01.wav"); }
+  static QString folder(const QString &rName) {
+    const QString path = sDir->filePath(rName);
+    if (QFileInfo::exists(path + "/index.tsv"))
+      return path;
+    QProcess generator;
+    generator.start("python3",
+                    {QStringLiteral(VANTOREL_SOURCE_DIR "/bench/beat_set.py"), path, "--categories",
+                     rName, "--per-category", "1", "--seconds", QString::number(cSeconds)});
+    const bool made = generator.waitForFinished(120000) &&
+                      generator.exitStatus() == QProcess::NormalExit && generator.exitCode() == 0;
+    EXPECT_TRUE(made) << "bench/beat_set.py failed (scripts/setup installs fluidsynth and "
+                         "fluid-soundfont-gm): "
+                      << generator.readAllStandardError().toStdString();
+    return path;
+  }
+  static QString wav(const QString &rName) { return folder(rName) + "/" + rName + "-01.wav"; }
   static tTruthR truth(const QString &rName) {
     tTruthR truth;
-    QFile beats(sDir->filePath(rName + "-01.beats"));
+    QFile beats(folder(rName) + "/" + rName + "-01.beats");
     EXPECT_TRUE(beats.open(QIODevice::ReadOnly | QIODevice::Text));
     QTextStream lines(&beats);
     while (!lines.atEnd()) {
@@ -90,7 +92,7 @@ protected:
       if (fields[1] == "1")
         truth.fDownbeats.push_back(fields[0].toDouble());
     }
-    QFile index(sDir->filePath("index.tsv"));
+    QFile index(folder(rName) + "/index.tsv");
     EXPECT_TRUE(index.open(QIODevice::ReadOnly | QIODevice::Text));
     for (const QByteArray &line : index.readAll().split('\n')) {
       const QList<QByteArray> row = line.split('\t');
@@ -106,12 +108,8 @@ protected:
   }
 
   static QTemporaryDir *sDir;
-  static bool sMade;
-  static std::string sError;
 };
 QTemporaryDir *BeatArrangements::sDir = nullptr;
-bool BeatArrangements::sMade = false;
-std::string BeatArrangements::sError;
 } // namespace
 
 TEST_F(BeatArrangements, FindBeatsTempoMetreAndBarsOfEachKind) {
@@ -208,7 +206,7 @@ TEST_F(BeatArrangements, PhotoPositionsFollowATempoStep) {
 TEST_F(BeatArrangements, WavAndMp3GiveTheSameBeats) {
   for (const char *name : {"pop", "nodrums", "waltz", "rubato"}) {
     SCOPED_TRACE(name);
-    const QString mp3 = sDir->filePath(QString(name) + ".mp3");
+    const QString mp3 = folder(name) + "/" + name + ".mp3";
     RunFfmpeg({"-i", wav(name), "-b:a", "160k", mp3});
     const tBeatAnalysisR fromWav = DetectBeats(wav(name));
     const tBeatAnalysisR fromMp3 = DetectBeats(mp3);
