@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 namespace {
@@ -44,14 +45,62 @@ bool dividedInThree(const std::vector<double> &rBeats, const std::vector<float> 
   }
   return thirds > 1.3 * halves;
 }
+
+// A change of the bar's phase costs as much as this many bar starts that
+// stand out clearly.
+constexpr double cPhaseJump = 4.0;
+
+// The bar starts among the beats: a hidden Markov model of the beat's
+// position in the bar, advancing one beat at a time and jumping rarely (a
+// beat the tracking missed or added, a bar of another length), decoded with
+// Viterbi over how much each beat stands out as a bar start. rPhase, the
+// best steady phase, is where it starts.
+std::vector<size_t> decodeBarStarts(const std::vector<double> &rStartness, int rPerBar,
+                                    int rPhase) {
+  const size_t count = rStartness.size();
+  const auto states = size_t(rPerBar);
+  const double mean = std::accumulate(rStartness.begin(), rStartness.end(), 0.0) /
+                      double(std::max<size_t>(1, count));
+  std::vector<double> score(states, -cPhaseJump), next(states);
+  score[size_t((rPerBar - rPhase % rPerBar) % rPerBar)] = 0.0;
+  std::vector<uint8_t> from(count * states, 0);
+  for (size_t i = 0; i < count; ++i) {
+    const auto best = size_t(std::max_element(score.begin(), score.end()) - score.begin());
+    for (size_t q = 0; q < states; ++q) {
+      const size_t before = (q + states - 1) % states;
+      double value = i == 0 ? score[q] : score[before];
+      size_t origin = i == 0 ? q : before;
+      if (i > 0 && score[best] - cPhaseJump > value) {
+        value = score[best] - cPhaseJump;
+        origin = best;
+      }
+      next[q] = value + (q == 0 ? rStartness[i] - mean : 0.0);
+      from[i * states + q] = uint8_t(origin);
+    }
+    score.swap(next);
+  }
+  std::vector<size_t> starts;
+  auto state = size_t(std::max_element(score.begin(), score.end()) - score.begin());
+  for (size_t i = count; i-- > 0;) {
+    if (state == 0)
+      starts.push_back(i);
+    state = from[i * states + state];
+  }
+  std::reverse(starts.begin(), starts.end());
+  return starts;
+}
 } // namespace
 
 tBarsR FindBars(const std::vector<double> &rBeats, const std::vector<float> &rOnsets,
                 const std::vector<float> &rLow, const std::vector<float> &rChroma) {
   tBarsR bars;
   const size_t count = rBeats.size();
-  if (count < 8)
+  if (count < 8) {
+    // Too few beats to tell: bars of four from the first.
+    for (size_t i = 0; i < count; i += 4)
+      bars.fStarts.push_back(i);
     return bars;
+  }
   bars.fCompound = dividedInThree(rBeats, rOnsets);
 
   // Per beat: the chroma over the beat, and the low band's hit at its start.
@@ -142,5 +191,29 @@ tBarsR FindBars(const std::vector<double> &rBeats, const std::vector<float> &rOn
   }
   bars.fBeatsPerBar = best.fBeats;
   bars.fPhase = best.fPhase;
+
+  // How much each beat stands out as a bar start of that length: the
+  // harmony of the bar it starts against the bar before, its chord change,
+  // its low band's hit.
+  const auto perBar = size_t(bars.fBeatsPerBar);
+  std::vector<double> startness(count, 0.0);
+  for (size_t i = 0; i < count; ++i) {
+    double harmony = 0.0;
+    if (i >= perBar && i + perBar <= count && beatChange > 0.0) {
+      tChromaT before{}, after{};
+      for (size_t k = 0; k < perBar; ++k)
+        for (int c = 0; c < cChroma; ++c) {
+          before[size_t(c)] += chroma[i - perBar + k][size_t(c)];
+          after[size_t(c)] += chroma[i + k][size_t(c)];
+        }
+      harmony = distance(after, before) / beatChange;
+    }
+    const double turn = beatChange > 0.0 ? changeAt[i] / beatChange : 0.0;
+    const double accent = lowMean > 0.0 ? low[i] / lowMean : 0.0;
+    startness[i] = harmony + 0.5 * turn + 0.5 * accent;
+  }
+  bars.fStarts = decodeBarStarts(startness, bars.fBeatsPerBar, bars.fPhase);
+  if (!bars.fStarts.empty())
+    bars.fPhase = int(bars.fStarts.front());
   return bars;
 }

@@ -204,7 +204,7 @@ tBeatAnalysisR analyse(tOnsetFeaturesC &rFeatures) {
     for (long t = std::max(0L, frame - 2); t <= std::min(long(flux.size()) - 1, frame + 2); ++t)
       strength = std::max(strength, double(rFeatures.LowFlux()[size_t(t)]));
     analysis.fStrength.push_back(strength);
-    if (i >= size_t(bars.fPhase) && (i - size_t(bars.fPhase)) % size_t(bars.fBeatsPerBar) == 0)
+    if (std::binary_search(bars.fStarts.begin(), bars.fStarts.end(), i))
       analysis.fDownbeats.push_back(ms);
     if (i > 0)
       steps.push_back(beats[i] - beats[i - 1]);
