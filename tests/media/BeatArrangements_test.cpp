@@ -222,3 +222,37 @@ TEST_F(BeatArrangements, WavAndMp3GiveTheSameBeats) {
     EXPECT_NEAR(double(fromMp3.fBeats.size()), double(fromWav.fBeats.size()), 2.0);
   }
 }
+
+TEST_F(BeatArrangements, BarStartsChangePhaseWhereABeatIsMissing) {
+  // The pop track with one beat cut out after its sixth bar start: that bar
+  // has three beats, and the later bar starts come a beat earlier.
+  const tTruthR reference = truth("pop");
+  ASSERT_GE(reference.fDownbeats.size(), 9u);
+  const double cut = reference.fDownbeats[6];
+  const double beat = reference.fBeats[1] - reference.fBeats[0];
+  const QString spliced = folder("pop") + "/spliced.wav";
+  RunFfmpeg({"-i", wav("pop"), "-filter_complex",
+             QString("[0]atrim=end=%1[a];[0]atrim=start=%2,asetpts=PTS-STARTPTS[b];"
+                     "[a][b]concat=n=2:v=0:a=1")
+                 .arg(cut, 0, 'f', 6)
+                 .arg(cut + beat, 0, 'f', 6),
+             spliced});
+  std::vector<double> downbeats;
+  for (const double at : reference.fDownbeats)
+    if (at < cut)
+      downbeats.push_back(at);
+    else if (at > cut)
+      downbeats.push_back(at - beat);
+  const tBeatAnalysisR analysis = DetectBeats(spliced);
+  EXPECT_EQ(analysis.fMeter, "4/4");
+  // Bar starts right on both sides of the cut (one fixed phase would get
+  // one side wrong).
+  EXPECT_GE(BeatFMeasure(seconds(analysis.fDownbeats), downbeats, 0.07, 2.0), 0.8);
+  int after = 0;
+  for (const int ms : analysis.fDownbeats)
+    if (ms / 1000.0 > cut + 3 * beat) {
+      ++after;
+      EXPECT_LE(nearestDistance(downbeats, ms / 1000.0), 0.07) << ms;
+    }
+  EXPECT_GE(after, 3);
+}
