@@ -11,8 +11,9 @@
 // ramps and rubato; exact beats and downbeats): per track and per category
 // the F-measure, CMLt/AMLt continuity, whether the tempo is at the right
 // metrical level (within 4 %), the downbeat F-measure (±70 ms), the metre,
-// how many beats a tempo step takes to be followed, and the CPU time of the
-// detection, decoding included.
+// how many beats a tempo step takes to be followed, the median offset of the
+// beats, and the CPU time of the detection, decoding included. With --mp3 the
+// tracks are encoded as MP3 first, and the beats compared with the WAV's.
 //
 // Usage: beat_detection_bench [--seconds N]   (default 30 s per track)
 //        beat_detection_bench --set DIR [--mp3]
@@ -82,8 +83,41 @@ int beatsToFollow(const std::vector<double> &rDetected, const std::vector<double
   return -1;
 }
 
+// The median signed error (ms) of the detections within 70 ms of a
+// reference beat: how late the beats come.
+double medianOffset(const std::vector<double> &rDetected, const std::vector<double> &rReference) {
+  std::vector<double> errors;
+  for (const double beat : rDetected) {
+    const auto after = std::lower_bound(rReference.begin(), rReference.end(), beat);
+    double best = 1.0;
+    if (after != rReference.end())
+      best = *after - beat;
+    if (after != rReference.begin() && std::abs(*(after - 1) - beat) < std::abs(best))
+      best = *(after - 1) - beat;
+    if (std::abs(best) <= 0.07)
+      errors.push_back(-1000.0 * best);
+  }
+  if (errors.empty())
+    return 0.0;
+  std::nth_element(errors.begin(), errors.begin() + std::ptrdiff_t(errors.size() / 2),
+                   errors.end());
+  return errors[errors.size() / 2];
+}
+
+// The share of rFirst's beats that rSecond has within 10 ms.
+double shareWithin10Ms(const std::vector<double> &rFirst, const std::vector<double> &rSecond) {
+  if (rFirst.empty())
+    return 0.0;
+  size_t close = 0;
+  for (const double beat : rFirst) {
+    const auto at = std::lower_bound(rSecond.begin(), rSecond.end(), beat - 0.010);
+    close += at != rSecond.end() && *at <= beat + 0.010;
+  }
+  return double(close) / double(rFirst.size());
+}
+
 struct tScoreR {
-  double fF = 0, fCmlt = 0, fAmlt = 0, fDownF = 0, fCpu = 0, fSeconds = 0;
+  double fF = 0, fCmlt = 0, fAmlt = 0, fDownF = 0, fCpu = 0, fSeconds = 0, fOffset = 0;
   bool fTempoRight = false, fMeterRight = false;
 };
 
@@ -98,8 +132,11 @@ int runSet(const QString &rDir, bool rMp3) {
   std::map<QString, std::vector<tScoreR>> byCategory;
   std::vector<tScoreR> all;
   std::vector<int> followed;
-  std::printf("%-12s %-5s %6s %6s %6s %7s %7s %6s %-5s %6s %6s\n", "track", "metre", "F", "CMLt",
-              "AMLt", "BPM ref", "BPM det", "downF", "det", "CPU s", "step");
+  int sameLevel = 0;
+  double sharesSum = 0.0, sharesMin = 1.0;
+  std::printf("%-12s %-5s %6s %6s %6s %7s %7s %6s %-5s %6s %6s %6s%s\n", "track", "metre", "F",
+              "CMLt", "AMLt", "BPM ref", "BPM det", "downF", "det", "off ms", "CPU s", "step",
+              rMp3 ? "  WAV level, <=10 ms" : "");
   QTextStream lines(&index);
   while (!lines.atEnd()) {
     const QStringList row = lines.readLine().split('\t');
@@ -122,7 +159,8 @@ int runSet(const QString &rDir, bool rMp3) {
     if (row.size() > 3)
       for (const QString &step : row[3].split(',', Qt::SkipEmptyParts))
         steps.push_back(step.toDouble());
-    QString path = QDir(rDir).filePath(name + ".wav");
+    const QString wav = QDir(rDir).filePath(name + ".wav");
+    QString path = wav;
     if (rMp3) {
       const QString mp3 = temp.filePath(name + ".mp3");
       QProcess::execute("ffmpeg", {"-v", "error", "-y", "-i", path, "-b:a", "160k", mp3});
@@ -143,16 +181,29 @@ int runSet(const QString &rDir, bool rMp3) {
     score.fDownF = BeatFMeasure(downbeatsOf(analysis), downbeats);
     const QString meter = meterOf(analysis);
     score.fMeterRight = meter == metre;
+    score.fOffset = medianOffset(detected, beats);
     QString stepText;
     for (const double step : steps) {
       const int needed = beatsToFollow(detected, beats, step);
       followed.push_back(needed);
       stepText += QString::number(needed) + " ";
     }
-    std::printf("%-12s %-5s %6.3f %6.3f %6.3f %7.1f %7.1f %6.3f %-5s %6.2f %6s\n", qPrintable(name),
-                qPrintable(metre), score.fF, score.fCmlt, score.fAmlt, 60.0 / refStep,
-                detStep > 0 ? 60.0 / detStep : 0.0, score.fDownF, qPrintable(meter), score.fCpu,
-                qPrintable(stepText));
+    QString agreement;
+    if (rMp3) {
+      // The same piece as WAV: the same tempo level, the same beats.
+      const std::vector<double> fromWav = seconds(DetectBeats(wav).fBeats);
+      const double wavStep = medianStep(fromWav, 5.0);
+      const bool same = wavStep > 0 && detStep > 0 && std::abs(wavStep / detStep - 1.0) <= 0.04;
+      const double share = shareWithin10Ms(fromWav, detected);
+      sameLevel += same;
+      sharesSum += share;
+      sharesMin = std::min(sharesMin, share);
+      agreement = QString("  %1 %2").arg(same ? "same" : "OTHER").arg(share, 0, 'f', 3);
+    }
+    std::printf("%-12s %-5s %6.3f %6.3f %6.3f %7.1f %7.1f %6.3f %-5s %6.1f %6.2f %6s%s\n",
+                qPrintable(name), qPrintable(metre), score.fF, score.fCmlt, score.fAmlt,
+                60.0 / refStep, detStep > 0 ? 60.0 / detStep : 0.0, score.fDownF, qPrintable(meter),
+                score.fOffset, score.fCpu, qPrintable(stepText), qPrintable(agreement));
     std::fflush(stdout);
     byCategory[category].push_back(score);
     all.push_back(score);
@@ -167,17 +218,18 @@ int runSet(const QString &rDir, bool rMp3) {
       mean.fDownF += s.fDownF;
       mean.fCpu += s.fCpu;
       mean.fSeconds += s.fSeconds;
+      mean.fOffset += s.fOffset;
       tempo += s.fTempoRight;
       meter += s.fMeterRight;
     }
     const double n = std::max<size_t>(1, rScores.size());
-    std::printf("%-10s %3zu %6.3f %6.3f %6.3f %5d/%-3zu %6.3f %5d/%-3zu %7.2f %7.2f\n", rName,
+    std::printf("%-10s %3zu %6.3f %6.3f %6.3f %5d/%-3zu %6.3f %5d/%-3zu %6.1f %7.2f %7.2f\n", rName,
                 rScores.size(), mean.fF / n, mean.fCmlt / n, mean.fAmlt / n, tempo, rScores.size(),
-                mean.fDownF / n, meter, rScores.size(), mean.fCpu / n,
+                mean.fDownF / n, meter, rScores.size(), mean.fOffset / n, mean.fCpu / n,
                 mean.fSeconds > 0 ? 180.0 * mean.fCpu / mean.fSeconds : 0.0);
   };
-  std::printf("\n%-10s %3s %6s %6s %6s %9s %6s %9s %7s %7s\n", "category", "n", "F", "CMLt", "AMLt",
-              "tempo ok", "downF", "metre ok", "CPU s", "CPU/3min");
+  std::printf("\n%-10s %3s %6s %6s %6s %9s %6s %9s %6s %7s %7s\n", "category", "n", "F", "CMLt",
+              "AMLt", "tempo ok", "downF", "metre ok", "off ms", "CPU s", "CPU/3min");
   for (const auto &[category, scores] : byCategory)
     summary(qPrintable(category), scores);
   summary("all", all);
@@ -194,6 +246,11 @@ int runSet(const QString &rDir, bool rMp3) {
   for (const int needed : followed)
     within += needed >= 0 && needed <= 4;
   std::printf("\ntempo steps followed within 4 beats: %d/%zu\n", within, followed.size());
+  if (rMp3)
+    std::printf("MP3 against WAV: the same tempo level on %d/%zu, beats within 10 ms: mean %.3f, "
+                "worst track %.3f\n",
+                sameLevel, all.size(), sharesSum / double(std::max<size_t>(1, all.size())),
+                sharesMin);
   return 0;
 }
 } // namespace
