@@ -117,8 +117,8 @@ tBarsR FindBars(const std::vector<double> &rBeats, const std::vector<float> &rOn
     low[i] = largestNear(rLow, rBeats[i], 2);
   }
   const double lowMean = std::accumulate(low.begin(), low.end(), 0.0) / double(count);
-  // The harmony's change from beat to beat, as the scale of its change from
-  // bar to bar.
+  // The harmony's change from each beat to the next, and its mean: the scale
+  // the changes at bar starts are measured in.
   std::vector<double> changeAt(count, 0.0);
   double beatChange = 0.0;
   for (size_t i = 1; i < count; ++i) {
@@ -126,8 +126,9 @@ tBarsR FindBars(const std::vector<double> &rBeats, const std::vector<float> &rOn
     beatChange += changeAt[i] / double(count - 1);
   }
 
-  // For each metre and phase: how much the harmony changes from bar to bar,
-  // and how much harder the low band hits on the bar starts than on average.
+  // For each metre and phase: how much the harmony changes from bar to bar
+  // and right on the bar starts, and how much harder the low band hits on
+  // the bar starts than on average.
   struct tFitR {
     int fBeats = 4, fPhase = 0;
     double fScore = -1e9;
