@@ -51,9 +51,9 @@ void PrintHelp() {
       "                project keeps them)\n"
       "Photos beyond the beat map's photo positions are left out with a warning.\n"
       "Prints {\"project\", \"music\", \"beat_map\", \"beat_map_detected\", \"meter\",\n"
-      "\"downbeats\", \"photos\", \"unused\", \"dropped\", \"start\", \"stop\"} (metre and\n"
-      "bar starts of a detected map; null for a map found), then the render command's\n"
-      "line.\n"
+      "\"downbeats\", \"photos\", \"unused\", \"dropped\", \"start\", \"stop\"} (the metre\n"
+      "and the number of bar starts of a detected map, null for a map found), then\n"
+      "the render command's line.\n"
       "Exit status 0 only when the project (and the video, when asked) was written.\n");
 }
 
