@@ -27,6 +27,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QTimer>
 #include <cstdio>
 #include <stdexcept>
@@ -53,8 +54,10 @@ void PrintHelp() {
       "  --no-effects  the video without effects, transitions or captions (the\n"
       "                project keeps them)\n"
       "Photos beyond the beat map's photo positions are left out with a warning.\n"
-      "Prints {\"project\", \"music\", \"beat_map\", \"beat_map_detected\", \"photos\",\n"
-      "\"unused\", \"dropped\", \"start\", \"stop\"}, then the render command's line.\n"
+      "Prints {\"project\", \"music\", \"beat_map\", \"beat_map_detected\", \"meter\",\n"
+      "\"downbeats\", \"photos\", \"unused\", \"dropped\", \"start\", \"stop\"} (the metre\n"
+      "and the number of bar starts of a detected map, null for a map found), then\n"
+      "the render command's line.\n"
       "Exit status 0 only when the project (and the video, when asked) was written.\n");
 }
 
@@ -172,6 +175,7 @@ int RunMake(const QStringList &rArgs) {
     tTrackFilesR trackFiles = FindTrackFiles(music);
     const bool detected = trackFiles.fMapFile.isEmpty();
     int length = 0;
+    QJsonValue meter, downbeats; // what a found map does not tell
     if (detected) {
       // Detection decodes the whole track and measures it on the way. The
       // map goes under a key of the song's content, where the lookup finds
@@ -179,6 +183,8 @@ int RunMake(const QStringList &rArgs) {
       const tDetectedMapR map =
           DetectAndSaveBeatMapWithProgress(music, QString(), tPhotoDensityR{});
       length = map.fDurationMs;
+      meter = map.fMeter;
+      downbeats = map.fDownbeats;
       trackFiles.fMapFile = QDir::toNativeSeparators(map.fFile);
     } else {
       length = musicLength(music);
@@ -283,6 +289,8 @@ int RunMake(const QStringList &rArgs) {
                               {"music", music},
                               {"beat_map", trackFiles.fMapFile},
                               {"beat_map_detected", detected},
+                              {"meter", meter},
+                              {"downbeats", downbeats},
                               {"photos", QJsonArray::fromStringList(placed)},
                               {"unused", QJsonArray::fromStringList(unused)},
                               {"dropped", QJsonArray::fromStringList(dropped)},
