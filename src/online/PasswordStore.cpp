@@ -13,6 +13,7 @@ namespace {
 QMutex gMutex;
 QHash<QString, QString> gRunOnly;
 bool gRunOnlyUsed = false;
+bool gTold = false;
 QString gLastError;
 
 void NoteError(const QKeychain::Job &rJob) {
@@ -111,6 +112,19 @@ QString LastError() {
   return gLastError;
 }
 
+bool TakeRunOnlyNotice() {
+  QMutexLocker lock(&gMutex);
+  if (!gRunOnlyUsed || gTold)
+    return false;
+  gTold = true;
+  return true;
+}
+
+QString RunOnlyText() {
+  return QStringLiteral("Your password cannot be stored on this computer; you will be asked "
+                        "again next time.");
+}
+
 bool RunOnly() {
   QMutexLocker lock(&gMutex);
   return gRunOnlyUsed;
@@ -155,6 +169,7 @@ void ResetRun() {
   QMutexLocker lock(&gMutex);
   gRunOnly.clear();
   gRunOnlyUsed = false;
+  gTold = false;
 }
 
 } // namespace passwordstore

@@ -32,6 +32,12 @@ void Erase(const QString &rUser, QObject *rContext, std::function<void(bool rEra
 // Why the keychain last refused a password (no secret in it).
 QString LastError();
 
+// True once per run, the first time after a password was kept for the run
+// only: the person is told then.
+bool TakeRunOnlyNotice();
+// What they are told.
+QString RunOnlyText();
+
 // Whether a password of this run could not go into the keychain.
 bool RunOnly();
 
