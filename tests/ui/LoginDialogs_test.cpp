@@ -374,6 +374,62 @@ TEST_F(LoginDialogsTest, ThePendingStoredAccountFillsTheDialogAndLinksOpenTheSer
   EXPECT_EQ(*result, 2);
 }
 
+TEST_F(LoginDialogsTest, TheCheckBeforeAnUploadAsksOnlyWhenTheSignInIsNotVerifiedAndStored) {
+  const QString verified = NewUser(true, "up-1");
+  const QString pending = NewUser(false, "up-2");
+  auto store = [](const QString &rUser, const QString &rPassword, const char *rLogin) {
+    TExRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(kAccountKey, true));
+    registry.WriteString("UserName", rUser);
+    registry.WriteString("Login", rLogin);
+    passwordstore::WriteWait(rUser, rPassword);
+  };
+  struct tCaseR {
+    const char *fName;
+    QString fUser, fPassword;
+    const char *fLogin;
+    bool fDialog;        // the sign-in dialog is shown
+    bool fPendingNotice; // the pending message comes first
+  } cases[] = {
+      // Signed in at start with a complete stored sign-in: straight on.
+      {"verified at start", verified, "up-1", "Yes", false, false},
+      // A guest whose stored account is now verified (not for automatic
+      // sign-in): still asked, the stored sign-in being incomplete.
+      {"guest, verified but no Auto Login", verified, "up-1", "No", true, false},
+      {"guest, pending", pending, "up-2", "No", true, true},
+  };
+  for (const tCaseR &c : cases) {
+    SCOPED_TRACE(c.fName);
+    SetSettingsFile(fDir.filePath(QString(c.fName) + ".ini"));
+    WriteOptionString("ServiceURL", Service().Endpoint());
+    passwordstore::ResetRun();
+    store(c.fUser, c.fPassword, c.fLogin);
+    tSignInC signIn;
+    bool connected = false;
+    QObject::connect(&signIn, &tSignInC::Connected, [&] { connected = true; });
+    signIn.ConnectService();
+    ASSERT_TRUE(testapp::WaitUntil([&] { return connected; }));
+    fShown.clear();
+    std::optional<bool> success;
+    signinflow::EnsureUploadSignIn(&fWindow, signIn, [&](bool rSuccess) { success = rSuccess; });
+    if (!c.fDialog) {
+      ASSERT_TRUE(testapp::WaitUntil([&] { return success.has_value(); }));
+      EXPECT_TRUE(*success);
+      EXPECT_TRUE(fShown.isEmpty());
+      continue;
+    }
+    TLogin *login = Shown<TLogin>();
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(testapp::WaitUntil([&] { return !login->IsBusy(); }));
+    EXPECT_EQ(!fShown.isEmpty() && fShown[0].fText == TLogin::PendingText(), c.fPendingNotice);
+    EXPECT_FALSE(success.has_value());
+    QTest::keyClick(login, Qt::Key_Escape);
+    ASSERT_TRUE(testapp::WaitUntil([&] { return success.has_value(); }));
+    EXPECT_FALSE(*success);
+    testapp::ProcessFor(50);
+  }
+}
+
 } // namespace
 
 #include "LoginDialogs_test.moc"
