@@ -199,6 +199,8 @@ private:
   // TMainOnline.cpp: the update check at start, in the background.
   void CheckForUpdate();
   void UpdateAnswered(int rLevel, const QString &rVersion);
+  // "Share": the check before a video, then the sign-in an upload needs.
+  void ShareClick();
 
   // TMainHistory.cpp
   void connectDocument();

@@ -71,6 +71,12 @@ TExplorerFrame::TExplorerFrame(QWidget *rParent, tThumbnailCacheC *rCache) : QWi
 
   fSignIn = new tSignInC(this);
   connect(fSignIn, &tSignInC::Connected, this, &TExplorerFrame::SignInEnded);
+  // A sign-in raised to Verified later (the sign-in dialog) shows on the
+  // pages too.
+  connect(fSignIn, &tSignInC::StateChanged, this, [this](tSignInStateE rState) {
+    if (rState == eVerified && !fSignIn->IsConnecting() && fMusic->IsConnected())
+      SignInEnded(true, false);
+  });
   connect(fSignIn, &tSignInC::Notice, this,
           [this](const QString &rText, const QString &rCaption, tNoticeIconE rIcon) {
             ui::tDialogServiceC::Ask(this, rText, tMessageButtonsE::eOk,
