@@ -7,29 +7,19 @@ ends the program with status 0."""
 
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
 import threading
-import time
 
 import pyatspi
 
 import atspi_driver as atspi
 
-program, source, sample = sys.argv[1], sys.argv[2], sys.argv[3]
+program, sample = sys.argv[1], sys.argv[2]
 work = tempfile.mkdtemp(prefix="vantorel-signin-")
-data = os.path.join(work, "service")
-os.makedirs(data)
 shutil.copytree(sample, os.path.join(work, "sample"))
 project = os.path.join(work, "sample", "sample.cpf")
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def later(acc):
@@ -40,17 +30,9 @@ def enabled(acc):
     return acc.getState().contains(pyatspi.STATE_ENABLED)
 
 
-service_env = dict(os.environ, VNCONNECT_DATA=data, PHP_CLI_SERVER_WORKERS="2")
-admin = [ "php", os.path.join(source, "service", "bin", "vnadmin.php")]
-subprocess.run(admin + ["init"], env=service_env, check=True, stdout=subprocess.DEVNULL)
-subprocess.run(admin + ["add-user", "pat@example.org", "pat", "--verified"],
-               env=dict(service_env, VNADMIN_PASSWORD="pat-Secret-4"), check=True,
-               stdout=subprocess.DEVNULL)
-port = free_port()
-server = subprocess.Popen(["php", "-S", "127.0.0.1:%d" % port,
-                           os.path.join(source, "service", "router.php")],
-                          env=service_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                          start_new_session=True)
+settings = os.path.join(work, "settings.ini")
+service = atspi.ReferenceService(work, settings)
+service.admin("add-user", "pat@example.org", "pat", "--verified", password="pat-Secret-4")
 keyring_home = os.path.join(work, "keyring")
 os.makedirs(keyring_home)
 keyring = subprocess.Popen(["gnome-keyring-daemon", "--foreground", "--unlock",
@@ -62,16 +44,11 @@ keyring = subprocess.Popen(["gnome-keyring-daemon", "--foreground", "--unlock",
 keyring.stdin.write(b"vantorel-test")
 keyring.stdin.close()
 
-settings = os.path.join(work, "settings.ini")
-with open(settings, "w") as f:
-    f.write("[Options]\nServiceURL=http://127.0.0.1:%d/soap/vnconnect\n" % port)
 env = dict(os.environ, VANTOREL_HOME=os.path.join(work, "home"), VANTOREL_SETTINGS=settings,
            VANTOREL_AUDIO="null")
 os.makedirs(env["VANTOREL_HOME"])
 proc = None
 try:
-    atspi.wait_for(lambda: subprocess.run(["php", "-r", "exit(@fsockopen('127.0.0.1', %d) ? 0 : 1);"
-                                            % port]).returncode == 0, 20, "the service")
     atspi.wait_for(lambda: b"boolean true" in subprocess.run(
         ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
          "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
@@ -121,6 +98,6 @@ finally:
     if proc is not None and proc.poll() is None:
         proc.terminate()
         proc.wait(10)
-    os.killpg(server.pid, 15)
+    service.stop()
     keyring.terminate()
     shutil.rmtree(work, ignore_errors=True)
