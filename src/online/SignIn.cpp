@@ -45,7 +45,10 @@ void tSignInC::CancelConnect() {
     if (call)
       call->Cancel();
   fCalls.clear();
-  delete fRunContext;
+  // Its callbacks check the run, so it may go later.
+  if (fRunContext)
+    fRunContext->deleteLater();
+  fRunContext = nullptr;
   fConnecting = false;
 }
 

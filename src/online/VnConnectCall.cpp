@@ -72,8 +72,11 @@ void tVnCallC::replied() {
     return;
   }
   fDone = true;
+  // A receiver may delete or cancel the call while it reports.
+  const QPointer<tVnCallC> self(this);
   emit Finished(this);
-  deleteLater();
+  if (self)
+    deleteLater();
 }
 
 void tVnCallC::fail(bool rFault, const QString &rMessage) {
@@ -82,8 +85,10 @@ void tVnCallC::fail(bool rFault, const QString &rMessage) {
   fDone = true;
   fFault = rFault;
   fMessage = rMessage;
+  const QPointer<tVnCallC> self(this);
   emit Failed(this);
-  deleteLater();
+  if (self)
+    deleteLater();
 }
 
 tVnConnectAsyncC::tVnConnectAsyncC(QObject *rParent, const QUrl &rEndpoint)

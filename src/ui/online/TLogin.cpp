@@ -172,7 +172,8 @@ void TLogin::loginClicked() {
   if (fBusy || fName->text().isEmpty() || fPassword->text().isEmpty())
     return;
   SetBusy(true);
-  delete fCheck;
+  if (fCheck)
+    fCheck->deleteLater();
   fCheck = new QObject(this);
   fSignIn.CheckAccount(false, fName->text(), fPassword->text(), fCheck,
                        [this](tAccountCheckE rResult) { checked(rResult); });
@@ -193,6 +194,8 @@ void TLogin::showRefused(const QString &rCaption) {
 }
 
 void TLogin::checked(tAccountCheckE rResult) {
+  if (fClosed)
+    return;
   const QString user = fName->text(), password = fPassword->text();
   switch (rResult) {
   case eVerifiedAccount: {
@@ -240,8 +243,12 @@ void TLogin::checked(tAccountCheckE rResult) {
 }
 
 void TLogin::done(int rResult) {
-  // Closing breaks off a check under way.
-  delete fCheck;
+  // Closing breaks off a check under way (its calls go with their owner;
+  // later, since one of them may be reporting right now).
+  fClosed = true;
+  if (fCheck)
+    fCheck->deleteLater();
+  fCheck = nullptr;
   SetBusy(false);
   QDialog::done(rResult);
 }

@@ -64,6 +64,7 @@ private:
   QLabel *fPendingLbl, *fRunOnlyLbl;
   TServiceLink *fResendEmail, *fResendLogin, *fSupport;
   bool fBusy = false;
+  bool fClosed = false;
   // The calls of the check under way are its children.
   QPointer<QObject> fCheck;
 };
