@@ -353,5 +353,11 @@ private:
   // where there are no beats; installed once the views exist.
   void InstallMusicDrops();
   bool MusicDropEvent(QObject *rWatched, QEvent *rEvent);
+  // Focus changes reach RefreshKeys; cut before the window's widgets go,
+  // whose going moves the focus.
+  QMetaObject::Connection fFocusConnection;
+  // The filter that hands the views' drops to MusicDropEvent; gone before
+  // the window's widgets are, whose hiding it would otherwise still see.
+  QObject *fMusicDropHook = nullptr;
   app::tBeatMapJobC *fBeatJob = nullptr;
 };

@@ -71,8 +71,8 @@ void TMain::buildKeys() {
       if (button->isEnabled())
         button->animateClick();
   });
-  connect(qApp, &QApplication::focusChanged, this,
-          [this](QWidget *, QWidget *rNow) { RefreshKeys(rNow); });
+  fFocusConnection = connect(qApp, &QApplication::focusChanged, this,
+                             [this](QWidget *, QWidget *rNow) { RefreshKeys(rNow); });
   // F10 opens the menu bar, as on the desktops around.
   auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
   menuKey->setObjectName("fMenuBarShortcut");
