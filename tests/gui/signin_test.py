@@ -93,6 +93,19 @@ try:
     later(exit_item)
     proc.wait(30)
     assert proc.returncode == 0, proc.returncode
+
+    # A required upgrade: the message, then the program ends with status 0.
+    with open(os.path.join(service.data, "config.ini"), "w") as f:
+        f.write('[update]\nproduct = "vantorel"\nversion = "99.0.0.0"\nlevel = 3\n')
+    proc = subprocess.Popen([program, project], env=env, stdout=subprocess.DEVNULL,
+                            stderr=sys.stderr)
+    app = atspi.application("Vantorel", 30)
+    text = ("A new version of Vantorel is available (99.0.0.0), you must upgrade now at "
+            "http://127.0.0.1:%d/download" % service.port)
+    atspi.wait_for(lambda: atspi.find(app, text, "label"), 30, "the upgrade message")
+    atspi.press(atspi.wait_for(lambda: atspi.find(app, "OK", "push button"), 10, "OK"))
+    proc.wait(30)
+    assert proc.returncode == 0, proc.returncode
     print("sign-in over AT-SPI: passed")
 finally:
     if proc is not None and proc.poll() is None:

@@ -82,6 +82,10 @@ TRegister::TRegister(tSignInC &rSignIn, QWidget *rParent) : QDialog(rParent), fS
   layout->addLayout(terms);
   connect(fTerms, &QCheckBox::clicked, this, &TRegister::refreshEnabled);
 
+  fSupportLink = new TServiceLink(tr("Problems - Contact Support"), "/support",
+                                  tr("Open the service's support page"), this);
+  layout->addWidget(fSupportLink);
+
   auto *buttons = new QHBoxLayout;
   fRegisterBtn = new QPushButton(tr("&Register"), this);
   fRegisterBtn->setDefault(true);

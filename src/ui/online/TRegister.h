@@ -25,6 +25,7 @@ public:
   QLineEdit *ConfirmEdit() const { return fConfirm; }
   QCheckBox *TermsBox() const { return fTerms; }
   TServiceLink *TermsLink() const { return fTermsLink; }
+  TServiceLink *SupportLink() const { return fSupportLink; }
   QPushButton *RegisterButton() const { return fRegisterBtn; }
   QPushButton *CancelButton() const { return fCancelBtn; }
   bool IsBusy() const { return fBusy; }
@@ -41,7 +42,7 @@ private:
   tSignInC &fSignIn;
   QLineEdit *fEmail, *fName, *fPassword, *fConfirm;
   QCheckBox *fTerms;
-  TServiceLink *fTermsLink;
+  TServiceLink *fTermsLink, *fSupportLink;
   QPushButton *fRegisterBtn, *fCancelBtn;
   bool fBusy = false;
   QPointer<tVnCallC> fCall;
