@@ -29,6 +29,9 @@ final class Router
                 $this->library($method, $m[1], $m[2]);
             } elseif (preg_match('#^/upload/([^/]*)$#', $path, $m)) {
                 $this->upload($method, $m[1]);
+            } elseif (Pages::has($path)) {
+                $this->allow($method, ['GET', 'HEAD']);
+                Pages::send($path, $this->config);
             } elseif ($path === '/') {
                 $this->allow($method, ['GET', 'HEAD']);
                 header('Content-Type: text/plain; charset=utf-8');

@@ -79,7 +79,7 @@ TMain::TMain(const QString &rCommandLineProject, QWidget *rParent) : QMainWindow
   buildTimers();
   buildMenus();
 
-  // The update check belongs to the online side of the window.
+  CheckForUpdate();
   fDefaultEffect = ReadOptionInt("DefaultEffect");
   fDefaultTransition = ReadOptionInt("DefaultTransition");
   fPopupItem->setChecked(ReadOptionBool("ShowPopups", true));

@@ -6,7 +6,8 @@
 // TMainState.cpp (title, enabled states, the save question),
 // TMainProject.cpp (projects and music), TMainVideo.cpp (preview and
 // videos), TMainEditing.cpp (drops and the photo and default menus),
-// TMainPlayback.cpp (playing, zoom, scrolling, the ruler).
+// TMainPlayback.cpp (playing, zoom, scrolling, the ruler), TMainOnline.cpp
+// (the update check).
 
 #include "ui/controls/RulerLayout.h"
 
@@ -196,6 +197,12 @@ private:
   void VideoDone(const QString &rError, bool rCancelled);
   void CancelVideo();
   void AboutClick();
+
+  // TMainOnline.cpp: the update check at start, in the background.
+  void CheckForUpdate();
+  void UpdateAnswered(int rLevel, const QString &rVersion);
+  // "Share": the check before a video, then the sign-in an upload needs.
+  void ShareClick();
 
   // TMainHistory.cpp
   void connectDocument();

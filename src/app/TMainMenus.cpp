@@ -233,7 +233,7 @@ void TMain::connectControls() {
   click(fPreviewBtn, [this] { PreviewClick(); });
   click(fSaveBtn, [this] { Save(); });
   // Sharing belongs to the online side of the window.
-  click(fUploadBtn, [] {});
+  click(fUploadBtn, [this] { ShareClick(); });
   click(fSetStartBtn, [this] { SetStartClick(fSetStartBtn->isChecked()); });
   click(fSetStopBtn, [this] { SetStopClick(fSetStopBtn->isChecked()); });
   click(fEffectsBtn, [] {});

@@ -30,6 +30,8 @@ env = dict(os.environ, HOME=home, VANTOREL_HOME=os.path.join(work, "program"),
            VANTOREL_SETTINGS=settings, VANTOREL_AUDIO="null",
            XDG_CONFIG_HOME=os.path.join(home, ".config"))
 os.makedirs(env["VANTOREL_HOME"])
+# The library the editor signs in to at start, quietly, as the guest.
+service = atspi.ReferenceService(work, settings)
 
 
 def make_photos():
@@ -128,4 +130,5 @@ finally:
     if proc is not None and proc.poll() is None:
         proc.terminate()
         proc.wait(10)
+    service.stop()
     shutil.rmtree(work, ignore_errors=True)
