@@ -10,6 +10,7 @@
 #include <cstdio>
 
 int RunOnlinePostVideo(const QStringList &rArgs);
+int RunOnlineDownload(const QStringList &rArgs);
 
 namespace {
 
@@ -173,6 +174,7 @@ const tOnlineCommandR kCommands[] = {
     {"templates", "Print a page of the project templates", &RunTemplates},
     {"post-video", "Post a video, upload it by HTTP PUT and finish the post", &RunOnlinePostVideo},
     {"stat", "Record a download, render or upload of a library track", &RunStat},
+    {"download", "Download and unpack a library track or template", &RunOnlineDownload},
 };
 
 void PrintOnlineHelp() {

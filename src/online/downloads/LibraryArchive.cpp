@@ -1,0 +1,26 @@
+#include "LibraryArchive.h"
+
+#include "LibraryLists.h"
+
+#include <QFileInfo>
+
+tLibraryFilesR ProcessLibraryArchive(tLibraryKindE rKind, int rId, const QString &rArchive,
+                                     const QString &rFolder, const tArchiveLimitsR &rLimits) {
+  const tUnpackedR unpacked = UnpackArchive(rArchive, rFolder, rLimits);
+  tLibraryFilesR files;
+  files.fFiles = unpacked.fFiles;
+  for (const QString &path : unpacked.fFiles) {
+    const QFileInfo info(path);
+    // Each line names the file where it was unpacked: for the library's
+    // archives that is "Media/<id>.mp3" below the folder.
+    if (info.suffix().compare("mp3", Qt::CaseInsensitive) == 0) {
+      files.fMusic.append(path);
+      AddToLibraryList(kTracksIdValue, info.completeBaseName(), path);
+    } else if (rKind == tLibraryKindE::eTemplate &&
+               info.suffix().compare("cpf", Qt::CaseInsensitive) == 0) {
+      files.fProjects.append(path);
+      AddToLibraryList(kProjectsIdValue, QString::number(rId), path);
+    }
+  }
+  return files;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The download of one library track or template: its archive is fetched
+// into the program's folder (tFileDownloadC), then processed
+// (LibraryArchive.h) and deleted. A track's completed archive is announced
+// first (Downloaded) so that its download can be counted with the service
+// (RecordMusicStat(auth, id, "dl")); templates are not counted.
+
+#include "FileDownload.h"
+#include "LibraryArchive.h"
+
+#include "online/VnConnectTypes.h"
+
+#include <QObject>
+
+struct tLibraryItemR {
+  tLibraryKindE fKind = tLibraryKindE::eTrack;
+  int fId = 0;      // the track's or the template's id
+  int fMusicId = 0; // the track's id; a template's musicid
+  QUrl fUrl;        // the archive's address, from the listing
+  QString fTitle;   // songname
+
+  static tLibraryItemR From(const MusicType &rTrack);
+  static tLibraryItemR From(const TemplateType &rTemplate);
+};
+
+class tLibraryDownloadC : public QObject {
+  Q_OBJECT
+public:
+  tLibraryDownloadC(const tLibraryItemR &rItem, const QString &rFolder,
+                    const tDownloadLimitsR &rDownloadLimits = {},
+                    const tArchiveLimitsR &rArchiveLimits = {}, QObject *rParent = nullptr);
+
+  void Start(); // also restarts after a failure
+  void Cancel();
+  bool IsRunning() const { return fDownload.IsRunning(); }
+  const tLibraryItemR &Item() const { return fItem; }
+  // The archive's place while it downloads (a temporary name beside it
+  // until it is complete).
+  QString ArchivePath() const { return fDownload.Target(); }
+
+signals:
+  void Progress(const tDownloadProgressR &rProgress);
+  // A track's archive arrived whole; emitted before it is processed.
+  void Downloaded(int rMusicId);
+  void Finished(const tLibraryFilesR &rFiles);
+  // rRefused: the archive arrived but was refused; nothing of it was kept.
+  void Failed(const QString &rReason, bool rRefused);
+  void Cancelled();
+
+private:
+  void onSucceeded(const QString &rArchive);
+
+  tLibraryItemR fItem;
+  QString fFolder;
+  tArchiveLimitsR fArchiveLimits;
+  tFileDownloadC fDownload;
+};
