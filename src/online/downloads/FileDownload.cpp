@@ -74,7 +74,8 @@ void tFileDownloadC::Cancel() {
 }
 
 void tFileDownloadC::onReadyRead() {
-  if (!fReply)
+  // An abort of ours ends the reply at once, closed.
+  if (!fReply || !fReply->isOpen() || !fProblem.isEmpty())
     return;
   const int status = fReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (status / 100 != 2) {

@@ -1,8 +1,9 @@
 #pragma once
 // One HTTP download on Qt Network into a file, without holding the caller:
-// the bytes go to a temporary name beside the target, which gets its real
-// name only once the whole answer arrived, so that a failed, cancelled or
-// crashed download never leaves a file that looks whole. The address rules
+// the bytes go to a temporary file beside the target (QSaveFile: on Linux
+// one without a name at all), which gets its real name only once the whole
+// answer arrived, so that a failed, cancelled or crashed download never
+// leaves a file that looks whole. The address rules
 // are those of every other request (plain http:// only for loopback, no
 // redirects), and a transfer without progress for the time-out fails.
 // Reports (per block, at the end) arrive on the object's thread.
