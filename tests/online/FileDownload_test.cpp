@@ -5,6 +5,7 @@
 
 #include "support/Files.h"
 #include "support/HostileArchives.h"
+#include "support/SlowHttpServer.h"
 #include "support/TestApp.h"
 
 #include "online/downloads/DownloadProgress.h"
@@ -12,76 +13,12 @@
 
 #include <QLocale>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
-
-// Answers every GET with fBody, fChunk bytes every fIntervalMs; it may
-// close the connection or fall silent after fStopAfter bytes.
-class tSlowServerC : public QObject {
-public:
-  enum class tStopE { eNever, eClose, eFallSilent };
-
-  tSlowServerC() {
-    if (!fServer.listen(QHostAddress::LocalHost, 0))
-      throw std::runtime_error("cannot listen on 127.0.0.1");
-    connect(&fServer, &QTcpServer::newConnection, this, [this] {
-      while (QTcpSocket *socket = fServer.nextPendingConnection())
-        serve(socket);
-    });
-  }
-
-  QUrl Url(const QString &rPath = "/library/music/1.zip") const {
-    return QUrl(QString("http://127.0.0.1:%1%2").arg(fServer.serverPort()).arg(rPath));
-  }
-
-  QByteArray fBody = QByteArray(256 << 10, 'z');
-  int fStatus = 200;
-  int fChunk = 16 << 10;
-  int fIntervalMs = 10;
-  tStopE fStop = tStopE::eNever;
-  qint64 fStopAfter = 0;
-  QList<QByteArray> fRequests;
-
-private:
-  void serve(QTcpSocket *rSocket) {
-    rSocket->setParent(this);
-    connect(rSocket, &QTcpSocket::readyRead, this, [this, rSocket] {
-      QByteArray head = rSocket->property("head").toByteArray() + rSocket->readAll();
-      rSocket->setProperty("head", head);
-      if (!head.contains("\r\n\r\n") || rSocket->property("answered").toBool())
-        return;
-      rSocket->setProperty("answered", true);
-      fRequests.append(head);
-      rSocket->write("HTTP/1.1 " + QByteArray::number(fStatus) +
-                     " Status\r\nContent-Type: application/zip\r\nContent-Length: " +
-                     QByteArray::number(fBody.size()) + "\r\nConnection: close\r\n\r\n");
-      auto *timer = new QTimer(rSocket);
-      auto sent = std::make_shared<qint64>(0);
-      connect(timer, &QTimer::timeout, rSocket, [this, rSocket, timer, sent] {
-        qint64 piece = qMin<qint64>(fChunk, fBody.size() - *sent);
-        if (fStop != tStopE::eNever)
-          piece = qMin(piece, fStopAfter - *sent);
-        if (piece > 0) {
-          rSocket->write(fBody.mid(*sent, piece));
-          *sent += piece;
-          return;
-        }
-        timer->stop();
-        if (fStop != tStopE::eFallSilent)
-          rSocket->disconnectFromHost();
-      });
-      timer->start(fIntervalMs);
-    });
-  }
-
-  QTcpServer fServer;
-};
 
 class FileDownloads : public ::testing::Test {
 protected:
