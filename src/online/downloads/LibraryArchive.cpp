@@ -6,10 +6,13 @@
 
 tLibraryFilesR ProcessLibraryArchive(tLibraryKindE rKind, int rId, const QString &rArchive,
                                      const QString &rFolder, const tArchiveLimitsR &rLimits) {
-  const tUnpackedR unpacked = UnpackArchive(rArchive, rFolder, rLimits);
+  return RecordLibraryFiles(rKind, rId, UnpackArchive(rArchive, rFolder, rLimits));
+}
+
+tLibraryFilesR RecordLibraryFiles(tLibraryKindE rKind, int rId, const tUnpackedR &rUnpacked) {
   tLibraryFilesR files;
-  files.fFiles = unpacked.fFiles;
-  for (const QString &path : unpacked.fFiles) {
+  files.fFiles = rUnpacked.fFiles;
+  for (const QString &path : rUnpacked.fFiles) {
     const QFileInfo info(path);
     // Each line names the file where it was unpacked: for the library's
     // archives that is "Media/<id>.mp3" below the folder.

@@ -17,6 +17,11 @@ struct tLibraryFilesR {
   QStringList fProjects; // the ".cpf" files among them (templates)
 };
 
-// rId: the track's or the template's id. Throws EArchiveRejected.
+// Lists the unpacked files of the track or template rId (the settings
+// store: on the thread that owns the lists, the window thread).
+tLibraryFilesR RecordLibraryFiles(tLibraryKindE rKind, int rId, const tUnpackedR &rUnpacked);
+
+// UnpackArchive, then RecordLibraryFiles. rId: the track's or the
+// template's id. Throws EArchiveRejected.
 tLibraryFilesR ProcessLibraryArchive(tLibraryKindE rKind, int rId, const QString &rArchive,
                                      const QString &rFolder, const tArchiveLimitsR &rLimits = {});

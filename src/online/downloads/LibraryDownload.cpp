@@ -1,6 +1,7 @@
 #include "LibraryDownload.h"
 
 #include <QFile>
+#include <QtConcurrent/QtConcurrentRun>
 
 tLibraryItemR tLibraryItemR::From(const MusicType &rTrack) {
   return {tLibraryKindE::eTrack, rTrack.id, rTrack.id, QUrl(rTrack.url), rTrack.songname};
@@ -30,9 +31,17 @@ tLibraryDownloadC::tLibraryDownloadC(const tLibraryItemR &rItem, const QString &
           [this](const QString &rReason) { emit Failed(rReason, false); });
   connect(&fDownload, &tFileDownloadC::Cancelled, this, &tLibraryDownloadC::Cancelled);
   connect(&fDownload, &tFileDownloadC::Succeeded, this, &tLibraryDownloadC::onSucceeded);
+  connect(&fUnpacking, &QFutureWatcher<tUnpackingR>::finished, this,
+          &tLibraryDownloadC::onUnpacked);
+}
+
+tLibraryDownloadC::~tLibraryDownloadC() {
+  fUnpacking.waitForFinished();
 }
 
 void tLibraryDownloadC::Start() {
+  if (fUnpacking.isRunning())
+    return;
   fDownload.Start();
 }
 
@@ -43,20 +52,35 @@ void tLibraryDownloadC::Cancel() {
 void tLibraryDownloadC::onSucceeded(const QString &rArchive) {
   if (fItem.fKind == tLibraryKindE::eTrack)
     emit Downloaded(fItem.fMusicId);
-  tLibraryFilesR files;
-  QString problem;
-  bool refused = false;
-  try {
-    files = ProcessLibraryArchive(fItem.fKind, fItem.fId, rArchive, fFolder, fArchiveLimits);
-  } catch (const EArchiveRejected &e) {
-    problem = QString::fromStdString(e.what());
-    refused = true;
-  } catch (const std::exception &e) {
-    problem = QString::fromStdString(e.what());
+  const QString folder = fFolder;
+  const tArchiveLimitsR limits = fArchiveLimits;
+  fUnpacking.setFuture(QtConcurrent::run([rArchive, folder, limits] {
+    tUnpackingR result;
+    try {
+      result.fUnpacked = UnpackArchive(rArchive, folder, limits);
+    } catch (const EArchiveRejected &e) {
+      result.fProblem = QString::fromStdString(e.what());
+      result.fRefused = true;
+    } catch (const std::exception &e) {
+      result.fProblem = QString::fromStdString(e.what());
+    }
+    QFile::remove(rArchive);
+    return result;
+  }));
+}
+
+void tLibraryDownloadC::onUnpacked() {
+  const tUnpackingR result = fUnpacking.result();
+  if (!result.fProblem.isEmpty()) {
+    emit Failed(result.fProblem, result.fRefused);
+    return;
   }
-  QFile::remove(rArchive);
-  if (problem.isEmpty())
-    emit Finished(files);
-  else
-    emit Failed(problem, refused);
+  tLibraryFilesR files;
+  try {
+    files = RecordLibraryFiles(fItem.fKind, fItem.fId, result.fUnpacked);
+  } catch (const std::exception &e) {
+    emit Failed(QString::fromStdString(e.what()), false);
+    return;
+  }
+  emit Finished(files);
 }

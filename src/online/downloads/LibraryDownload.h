@@ -1,8 +1,9 @@
 #pragma once
 // The download of one library track or template: its archive is fetched
-// into the program's folder (tFileDownloadC), then processed
-// (LibraryArchive.h) and deleted. A track's completed archive is announced
-// first (Downloaded) so that its download can be counted with the service
+// into the program's folder (tFileDownloadC), unpacked on a worker thread
+// (the window stays free while gigabytes inflate and the music is tried),
+// listed (LibraryArchive.h) back on the object's thread, and deleted. A track's completed archive
+// is announced first (Downloaded) so that its download can be counted with the service
 // (RecordMusicStat(auth, id, "dl")); templates are not counted.
 
 #include "FileDownload.h"
@@ -10,6 +11,7 @@
 
 #include "online/VnConnectTypes.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 
 struct tLibraryItemR {
@@ -29,10 +31,14 @@ public:
   tLibraryDownloadC(const tLibraryItemR &rItem, const QString &rFolder,
                     const tDownloadLimitsR &rDownloadLimits = {},
                     const tArchiveLimitsR &rArchiveLimits = {}, QObject *rParent = nullptr);
+  // Waits for an unpacking under way, so that its files are not left
+  // unlisted.
+  ~tLibraryDownloadC() override;
 
   void Start(); // also restarts after a failure
   void Cancel();
-  bool IsRunning() const { return fDownload.IsRunning(); }
+  // Downloading or unpacking.
+  bool IsRunning() const { return fDownload.IsRunning() || fUnpacking.isRunning(); }
   const tLibraryItemR &Item() const { return fItem; }
   // The archive's place while it downloads (a temporary name beside it
   // until it is complete).
@@ -48,10 +54,19 @@ signals:
   void Cancelled();
 
 private:
+  // What the worker hands back: the files, or why there are none.
+  struct tUnpackingR {
+    tUnpackedR fUnpacked;
+    QString fProblem;
+    bool fRefused = false;
+  };
+
   void onSucceeded(const QString &rArchive);
+  void onUnpacked();
 
   tLibraryItemR fItem;
   QString fFolder;
   tArchiveLimitsR fArchiveLimits;
   tFileDownloadC fDownload;
+  QFutureWatcher<tUnpackingR> fUnpacking;
 };
