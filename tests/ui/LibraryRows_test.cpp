@@ -5,6 +5,7 @@
 // restart and cancel.
 
 #include "ui/library/TDownload.h"
+#include "ui/library/TDownloadManager.h"
 #include "ui/library/TFrame1.h"
 #include "ui/library/TFrameTEM.h"
 #include "ui/library/THintFrame.h"
@@ -185,6 +186,58 @@ TEST(DownloadWindow, ShowsProgressRestartsAndClosesOnlyWhenTheDownloadEnds) {
 
   QTimer::singleShot(0, &window, [&] { window.Finish(false); });
   EXPECT_EQ(window.exec(), QDialog::Rejected);
+}
+
+TEST(DownloadManager, RowsShowTheirDownloadAndAreClosedOnceItEnded) {
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  auto *manager = new TDownloadManager("Music downloads", &window);
+  layout->addWidget(manager);
+  TDownloadRow *pulse = manager->AddRow("1", "Pulse");
+  TDownloadRow *tide = manager->AddRow("2", "Slow Tide");
+  window.resize(600, 120);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(manager->Row("2"), tide);
+  EXPECT_EQ(manager->Row("3"), nullptr);
+  EXPECT_FALSE(pulse->CloseButton()->isVisible());
+
+  pulse->ShowProgress(600 << 10, 600 << 10, "  Downloading: 600.00 of 600.00 Kb");
+  EXPECT_EQ(pulse->Status()->text(), "  Downloading: 600.00 of 600.00 Kb");
+  EXPECT_EQ(pulse->Bar()->value(), pulse->Bar()->maximum());
+  // The bar's colour, inside its white frame.
+  const QImage bar = pulse->Bar()->grab().toImage();
+  EXPECT_EQ(bar.pixelColor(4, bar.height() / 2), TDownloadRow::cBarColour);
+  EXPECT_EQ(bar.pixelColor(0, bar.height() / 2), QColor(Qt::white));
+
+  tide->ShowRestart();
+  EXPECT_EQ(tide->Status()->text(), "  Restarting Download...");
+  tide->ShowCancelled();
+  EXPECT_EQ(tide->Status()->text(), "  Cancelled::");
+  EXPECT_FALSE(tide->Bar()->isVisible());
+  // A block that was under way when the cancel came changes nothing.
+  tide->ShowProgress(1, 2, "  Downloading: late");
+  EXPECT_EQ(tide->Status()->text(), "  Cancelled::");
+  ASSERT_TRUE(tide->CloseButton()->isVisible());
+  EXPECT_TRUE(tide->CloseButton()->isEnabled());
+
+  pulse->ShowFinished();
+  EXPECT_EQ(pulse->Status()->text(), "  Finished ");
+  EXPECT_TRUE(pulse->Bar()->isVisible());
+  EXPECT_TRUE(pulse->CloseButton()->isVisible());
+  TDownloadRow failed(QString("9"), QString("Other"));
+  failed.ShowFailed();
+  EXPECT_EQ(failed.Status()->text(), "  Failed:: ");
+
+  QSignalSpy doubled(manager, &TDownloadManager::RowDoubleClicked);
+  QTest::mouseDClick(pulse->Caption(), Qt::LeftButton);
+  ASSERT_EQ(doubled.size(), 1);
+  EXPECT_EQ(doubled[0][0].toString(), "1");
+
+  QTest::mouseClick(tide->CloseButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager->Rows().size() == 1; }));
+  EXPECT_EQ(manager->Row("2"), nullptr);
+  EXPECT_EQ(manager->Row("1"), pulse);
 }
 
 } // namespace
