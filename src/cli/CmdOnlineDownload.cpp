@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "OnlineSupport.h"
 
+#include "media/AudioDecoder.h"
 #include "online/downloads/LibraryDownload.h"
 #include "project/ProgramFolder.h"
 
@@ -103,6 +104,8 @@ int RunOnlineDownload(const QStringList &rArgs) {
   const tLibraryKindE kind =
       positional[0] == "track" ? tLibraryKindE::eTrack : tLibraryKindE::eTemplate;
 
+  // Music that does not decode is one line of the refusal, not FFmpeg's.
+  ShowDecoderMessages(false);
   return args.Run([&] {
     const QString token = args.SignIn();
     const std::optional<tLibraryItemR> item = FindItem(args, token, kind, id);

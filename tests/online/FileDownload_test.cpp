@@ -112,18 +112,24 @@ TEST_F(FileDownloads, AConnectionClosedHalfWayFailsAndARestartCompletes) {
   fServer.fStop = tSlowServerC::tStopE::eClose;
   fServer.fStopAfter = fServer.fBody.size() / 2;
   tFileDownloadC download(fServer.Url(), Target());
-  QSignalSpy failed(&download, &tFileDownloadC::Failed);
   QSignalSpy succeeded(&download, &tFileDownloadC::Succeeded);
-  download.Start();
-  ASSERT_TRUE(testapp::WaitUntil([&] { return failed.size() == 1; }));
-  EXPECT_TRUE(succeeded.isEmpty());
-  EXPECT_EQ(Listing(fHome.path()), QStringList{});
-
-  fServer.fStop = tSlowServerC::tStopE::eNever;
+  QStringList failures;
+  QStringList afterFailure;
+  // Restarted from its failure report, as the answer "Yes" to the restart
+  // question does.
+  QObject::connect(&download, &tFileDownloadC::Failed, [&](const QString &rReason) {
+    failures.append(rReason);
+    afterFailure = Listing(fHome.path());
+    fServer.fStop = tSlowServerC::tStopE::eNever;
+    download.Start();
+  });
   download.Start();
   ASSERT_TRUE(testapp::WaitUntil([&] { return succeeded.size() == 1; }));
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_TRUE(failures[0].contains(fServer.Url().toDisplayString())) << failures[0].toStdString();
+  EXPECT_EQ(afterFailure, QStringList{});
   EXPECT_EQ(testfiles::ReadBytes(Target()), fServer.fBody);
-  EXPECT_EQ(failed.size(), 1);
+  EXPECT_EQ(fServer.fRequests.size(), 2);
 }
 
 TEST_F(FileDownloads, RefusedStalledAndWrongAnswersFailWithoutAFile) {
