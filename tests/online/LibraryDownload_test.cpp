@@ -13,6 +13,7 @@
 
 #include "online/VnConnectPort.h"
 #include "online/downloads/LibraryDownload.h"
+#include "online/downloads/LibraryDownloads.h"
 #include "online/downloads/LibraryLists.h"
 #include "project/options/ExRegistry.h"
 
@@ -214,6 +215,61 @@ TEST_F(LibraryDownloads, AHostileArchiveIsRefusedAfterItArrived) {
   EXPECT_EQ(Listing(fRoot.path()).filter(QRegularExpression("^(?!settings\\.ini$)")),
             QStringList{"home"});
   EXPECT_FALSE(TrackFile(42));
+}
+
+TEST_F(LibraryDownloads, APageRunsSeveralAtOnceKeepsFailedOnesAndStopsThemAll) {
+  tSlowServerC slow;
+  slow.fIntervalMs = 40;
+  const QString archive = fRoot.filePath("53.zip");
+  WriteZip(archive, TrackEntries(53));
+  tSlowServerC quick;
+  quick.fBody = testfiles::ReadBytes(archive);
+  QFile::remove(archive);
+  tLibraryDownloadsC page(Home());
+  QList<tLibraryDownloadC *> added;
+  QObject::connect(&page, &tLibraryDownloadsC::Added,
+                   [&](tLibraryDownloadC *rDownload) { added.append(rDownload); });
+
+  // A track and a template (matched by its musicid) side by side; asking
+  // again for a running one starts nothing new.
+  const tLibraryItemR track{tLibraryKindE::eTrack, 51, 51, slow.Url("/a.zip"), "A"};
+  const tLibraryItemR made{tLibraryKindE::eTemplate, 7, 52, slow.Url("/b.zip"), "B"};
+  tLibraryDownloadC *first = page.Start(track);
+  tLibraryDownloadC *second = page.Start(made);
+  EXPECT_EQ(page.Start(track), first);
+  EXPECT_EQ(page.Find(52), second);
+  EXPECT_EQ(added.size(), 2);
+  ASSERT_TRUE(testapp::WaitUntil([&] { return slow.fRequests.size() == 2; }));
+  EXPECT_TRUE(page.IsBusy());
+  testapp::ProcessFor(100);
+  page.StopAll();
+  EXPECT_FALSE(page.IsBusy());
+  EXPECT_EQ(page.Find(51), nullptr);
+  EXPECT_EQ(Listing(Home()), QStringList{});
+
+  // A finished item is forgotten once its listeners heard of it.
+  const tLibraryItemR good{tLibraryKindE::eTrack, 53, 53, quick.Url("/c.zip"), "C"};
+  tLibraryDownloadC *third = page.Start(good);
+  QSignalSpy finished(third, &tLibraryDownloadC::Finished);
+  ASSERT_TRUE(testapp::WaitUntil([&] { return page.Find(53) == nullptr; }));
+  EXPECT_EQ(finished.size(), 1);
+  EXPECT_EQ(TrackFile(53), Home() + "/Media/53.mp3");
+
+  // A failed one stays for its restart.
+  quick.fStop = tSlowServerC::tStopE::eClose;
+  quick.fStopAfter = quick.fBody.size() / 3;
+  const tLibraryItemR again{tLibraryKindE::eTrack, 54, 54, quick.Url("/d.zip"), "D"};
+  tLibraryDownloadC *fourth = page.Start(again);
+  QSignalSpy failed(fourth, &tLibraryDownloadC::Failed);
+  ASSERT_TRUE(testapp::WaitUntil([&] { return failed.size() == 1; }));
+  testapp::ProcessFor(50);
+  ASSERT_EQ(page.Find(54), fourth);
+  EXPECT_FALSE(page.IsBusy());
+  quick.fStop = tSlowServerC::tStopE::eNever;
+  EXPECT_EQ(page.Start(again), fourth);
+  ASSERT_TRUE(testapp::WaitUntil([&] { return page.Find(54) == nullptr; }));
+  EXPECT_TRUE(QFile::exists(Home() + "/Media/53.mp3"));
+  page.Remove(54); // nothing left to remove
 }
 
 TEST_F(LibraryDownloads, TheCommandDownloadsATrackAndATemplate) {

@@ -36,7 +36,18 @@ tLibraryDownloadC::tLibraryDownloadC(const tLibraryItemR &rItem, const QString &
 }
 
 tLibraryDownloadC::~tLibraryDownloadC() {
+  if (!fUnpacking.isRunning())
+    return;
   fUnpacking.waitForFinished();
+  // Its files are in place: they are listed, so that none is left unknown.
+  const tUnpackingR result = fUnpacking.result();
+  if (result.fProblem.isEmpty()) {
+    try {
+      RecordLibraryFiles(fItem.fKind, fItem.fId, result.fUnpacked);
+    } catch (const std::exception &) {
+      // Nobody is left to tell; the next download lists them again.
+    }
+  }
 }
 
 void tLibraryDownloadC::Start() {

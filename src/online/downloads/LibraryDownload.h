@@ -31,8 +31,8 @@ public:
   tLibraryDownloadC(const tLibraryItemR &rItem, const QString &rFolder,
                     const tDownloadLimitsR &rDownloadLimits = {},
                     const tArchiveLimitsR &rArchiveLimits = {}, QObject *rParent = nullptr);
-  // Waits for an unpacking under way, so that its files are not left
-  // unlisted.
+  // Waits for an unpacking under way and lists its files, so that none is
+  // left unknown.
   ~tLibraryDownloadC() override;
 
   void Start(); // also restarts after a failure
