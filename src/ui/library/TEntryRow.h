@@ -15,7 +15,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
-class THintFrame;
+#include "THintFrame.h"
 
 class TEntryRow : public QFrame {
   Q_OBJECT
