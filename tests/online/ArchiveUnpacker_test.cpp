@@ -172,4 +172,19 @@ TEST(LibraryLists, ALineIsMatchedOnTheTextBeforeItsFirstSeparator) {
     EXPECT_EQ(LineFor(c.fLine, c.fId), c.fPath) << c.fLine << " / " << c.fId;
 }
 
+TEST(LibraryLists, MakeAProjectOpensTheMusicNamedAfterTheTracksArchive) {
+  struct tCaseR {
+    const char *fUrl;
+    const char *fMusic;
+  } cases[] = {
+      {"http://127.0.0.1:8642/library/music/12.zip", "/p/Media/12.mp3"},
+      {"https://h/library/music/12.zip?token=abc", "/p/Media/12.mp3"}, // not the query
+      {"https://h/a.b/12A.tar.zip", "/p/Media/12A.tar.mp3"},           // the last extension only
+      {"https://h/music/7", "/p/Media/7.mp3"},
+      {"https://h/win\\style\\9.zip", "/p/Media/9.mp3"},
+  };
+  for (const tCaseR &c : cases)
+    EXPECT_EQ(TrackMusicPath("/p", c.fUrl).toStdString(), c.fMusic) << c.fUrl;
+}
+
 } // namespace

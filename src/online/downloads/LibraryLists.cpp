@@ -2,6 +2,8 @@
 
 #include "project/options/ExRegistry.h"
 
+#include <QUrl>
+
 std::optional<QString> LineFor(const QString &rLine, int rId) {
   const qsizetype split = rLine.indexOf(QLatin1String("::"));
   if (split < 0 || rLine.left(split) != QString::number(rId))
@@ -44,4 +46,15 @@ std::optional<QString> TrackFile(int rId) {
 
 QString TemplateProjectFile(int rId) {
   return FindInLibraryList(kProjectsIdValue, rId).value_or("none");
+}
+
+QString TrackMusicPath(const QString &rFolder, const QString &rUrl) {
+  // The address's path only (no query), its last part after either slash.
+  QString name = QUrl(rUrl).path();
+  name.replace('\\', '/');
+  name = name.section('/', -1);
+  const qsizetype dot = name.lastIndexOf('.');
+  if (dot > 0)
+    name.truncate(dot);
+  return rFolder + "/Media/" + name + ".mp3";
 }

@@ -29,3 +29,9 @@ void AddToLibraryList(const QString &rValue, const QString &rKey, const QString 
 std::optional<QString> TrackFile(int rId);
 // The project of a downloaded template, "none" when absent.
 QString TemplateProjectFile(int rId);
+
+// The music file "Make a Project" opens for the track whose archive is at
+// rUrl: the archive's file name with the extension ".mp3", in the folder
+// "Media" of rFolder ("http://host/library/music/12.zip" gives
+// rFolder/Media/12.mp3).
+QString TrackMusicPath(const QString &rFolder, const QString &rUrl);
