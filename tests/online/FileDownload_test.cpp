@@ -52,6 +52,7 @@ TEST_F(FileDownloads, TheFileGetsItsNameOnlyWhenWhole) {
   EXPECT_FALSE(download.IsRunning());
   ASSERT_EQ(fServer.fRequests.size(), 1);
   EXPECT_TRUE(fServer.fRequests[0].contains(QByteArray("User-Agent: ") + kDownloadUserAgent));
+  EXPECT_TRUE(fServer.fRequests[0].contains("Accept-Encoding: identity"));
 }
 
 TEST_F(FileDownloads, SeveralRunAtOnce) {

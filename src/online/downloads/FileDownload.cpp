@@ -60,6 +60,9 @@ void tFileDownloadC::Start() {
                        QNetworkRequest::ManualRedirectPolicy);
   request.setTransferTimeout(fLimits.fTimeoutMs);
   request.setHeader(QNetworkRequest::UserAgentHeader, kDownloadUserAgent);
+  // The bytes as they are: archives are compressed already, and the
+  // length the server names is then that of the file.
+  request.setRawHeader("Accept-Encoding", "identity");
   fClock.start();
   fReply = fManager->get(request);
   connect(fReply, &QNetworkReply::readyRead, this, &tFileDownloadC::onReadyRead);
