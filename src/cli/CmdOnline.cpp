@@ -12,6 +12,7 @@
 int RunOnlinePostVideo(const QStringList &rArgs);
 int RunOnlineWhoAmI(const QStringList &rArgs);
 int RunOnlineForget(const QStringList &rArgs);
+int RunOnlineDownload(const QStringList &rArgs);
 
 namespace {
 
@@ -177,6 +178,7 @@ const tOnlineCommandR kCommands[] = {
     {"stat", "Record a download, render or upload of a library track", &RunStat},
     {"whoami", "Print the stored account and the sign-in it reaches now", &RunOnlineWhoAmI},
     {"forget", "Erase the stored account and its password", &RunOnlineForget},
+    {"download", "Download and unpack a library track or template", &RunOnlineDownload},
 };
 
 void PrintOnlineHelp() {
