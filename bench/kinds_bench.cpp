@@ -2,9 +2,13 @@
 // quality mode: the median and the 99th percentile over frames spread
 // across the producer's span. One table entry per producer; a transition's
 // time includes rendering its two neighbours (moving photos: pan and zoom
-// over a 1600x1067 picture).
+// over a 1600x1067 picture). Then the karaoke captions' cost per frame at
+// the local, full HD and portrait sizes: drawn over 30 s of lyrics at 30
+// fps, so that laying out each new line counts as often as it does in a
+// video.
 
 #include "base/FrameProducer.h"
+#include "render/captions/KaraokeCaptionProducer.h"
 #include "render/kinds/AlphaTransition.h"
 #include "render/kinds/KenBurnsEffect.h"
 #include "render/kinds/ShapeTransition.h"
@@ -156,6 +160,40 @@ void Measure(const tEntryR &rEntry, bool rFast) {
       rEntry.fName, rFast ? "fast" : "quality", median, p99, cpuMedian, cpuP99);
 }
 
+// Ten lines of six words, a line every 3 s, a word every 400 ms.
+tKaraokeLinesC BenchLines() {
+  const char *const words[] = {"Light ", "on ", "the ", "hills ", "tonight ", "again"};
+  std::vector<tKaraokeLineR> lines(10);
+  for (int l = 0; l < 10; ++l) {
+    lines[size_t(l)].fStart = 3000 * l;
+    lines[size_t(l)].fEnd = 3000 * (l + 1);
+    for (int w = 0; w < 6; ++w)
+      lines[size_t(l)].fWords.push_back({words[w], 3000 * l + 400 * w});
+  }
+  return tKaraokeLinesC(std::move(lines));
+}
+
+void MeasureCaptions(int rWidth, int rHeight) {
+  const tKaraokeCaptionProducerC captions(BenchLines(), {}, rWidth, rHeight, 0);
+  const QImage photo = SyntheticPhoto(rWidth, rHeight, 5);
+  QImage frame = photo.copy();
+  std::vector<double> cpu;
+  double total = 0;
+  constexpr int kFrames = 900;
+  for (int i = 0; i < kFrames; ++i) {
+    std::memcpy(frame.bits(), photo.constBits(), size_t(photo.sizeInBytes()));
+    const double c0 = ThreadCpuMs();
+    captions.Draw(i * 1000 / 30, frame);
+    const double spent = ThreadCpuMs() - c0;
+    cpu.push_back(spent);
+    total += spent;
+  }
+  std::sort(cpu.begin(), cpu.end());
+  std::printf("%-40s %4dx%-4d cpu mean %6.3f ms   median %6.3f ms   p99 %6.3f ms   max %6.3f ms\n",
+              "karaoke captions", rWidth, rHeight, total / kFrames, cpu[cpu.size() / 2],
+              cpu[cpu.size() * 99 / 100], cpu.back());
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -168,5 +206,8 @@ int main(int argc, char **argv) {
     if (!only || std::strstr(entry.fName, only))
       for (bool fast : {true, false})
         Measure(entry, fast);
+  if (!only || std::strstr("karaoke captions", only))
+    for (const QSize size : {QSize(640, 480), QSize(1920, 1080), QSize(1080, 1920)})
+      MeasureCaptions(size.width(), size.height());
   return 0;
 }

@@ -7,4 +7,6 @@ declare(strict_types=1);
 
 require __DIR__ . '/lib/autoload.php';
 
+umask(0077);
+
 (new Vantorel\Service\Router())->handle();

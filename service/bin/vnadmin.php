@@ -6,6 +6,9 @@ declare(strict_types=1);
 
 require dirname(__DIR__) . '/lib/autoload.php';
 
+// The database, the library and the settings are the service's user's alone.
+umask(0077);
+
 use Vantorel\Service\{Accounts, Config, Database, Library, Seeder, Videos};
 
 const USAGE = <<<'TEXT'
@@ -97,6 +100,11 @@ function main(array $argv): int
     $db = new Database($config);
     if ($command === 'init') {
         $db->migrate();
+        // Earlier versions left these readable by everyone.
+        chmod($config->dataDir, 0700);
+        if (is_file($config->path('vnconnect.sqlite'))) {
+            chmod($config->path('vnconnect.sqlite'), 0600);
+        }
         (new Library($db, $config))->prepareFolders();
         (new Accounts($db, $config))->ensureGuest();
         echo "database ready (schema version ", Database::SCHEMA_VERSION, ") in {$config->dataDir}\n";

@@ -12,7 +12,7 @@ use PDO;
 
 final class Database
 {
-    public const SCHEMA_VERSION = 1;
+    public const SCHEMA_VERSION = 2;
 
     public readonly PDO $pdo;
     public readonly string $driver;
@@ -116,17 +116,36 @@ final class Database
         if ($version > self::SCHEMA_VERSION) {
             throw new \RuntimeException("the database has schema version $version; this service knows up to " . self::SCHEMA_VERSION);
         }
-        if ($version === 0) {
-            $this->transaction(function () {
-                $sql = file_get_contents(dirname(__DIR__) . "/schema/{$this->driver}.sql");
-                $sql = preg_replace('/^\s*--.*$/m', '', $sql);
+        // Version 1 is the first schema; each later one has its own file of changes.
+        for ($step = $version + 1; $step <= self::SCHEMA_VERSION; $step++) {
+            $this->transaction(function () use ($step) {
+                $file = dirname(__DIR__) . "/schema/{$this->driver}" . ($step === 1 ? '' : "-$step") . '.sql';
+                $sql = preg_replace('/^\s*--.*$/m', '', file_get_contents($file));
                 foreach (array_filter(array_map('trim', explode(';', $sql))) as $statement) {
                     $this->pdo->exec($statement);
                 }
-                $this->run('INSERT INTO schema_version (version) VALUES (?)', [self::SCHEMA_VERSION]);
+                if ($step === 1) {
+                    $this->run('INSERT INTO schema_version (version) VALUES (?)', [$step]);
+                } else {
+                    $this->run('UPDATE schema_version SET version = ?', [$step]);
+                }
+                if ($step === 2) {
+                    $this->refoldNames();
+                }
             });
         }
-        // Later versions: one step per version here, each in its own transaction.
+    }
+
+    /** Version 2 compares names and addresses in NFKC with full case folding; version 1 folded ASCII only. */
+    private function refoldNames(): void
+    {
+        foreach ($this->all('SELECT id, email, display_name FROM users') as $row) {
+            $keys = [Names::key($row['email']) ?? strtolower($row['email']), Names::key($row['display_name']) ?? strtolower($row['display_name'])];
+            // Two old accounts that now fold alike keep their old keys; the admin sorts them out.
+            if ($this->value('SELECT COUNT(*) FROM users WHERE id <> ? AND (email_key = ? OR name_key = ?)', [(int)$row['id'], ...$keys]) == 0) {
+                $this->run('UPDATE users SET email_key = ?, name_key = ? WHERE id = ?', [...$keys, (int)$row['id']]);
+            }
+        }
     }
 
     /** Fails unless the schema is the one this code was written for. */

@@ -12,6 +12,9 @@ namespace Vantorel\Service;
 
 final class Library
 {
+    /** The most a template may take from its track's archive, unpacked. */
+    public const MAX_UNPACKED = 256 * 1024 * 1024;
+
     public function __construct(private Database $db, private Config $config)
     {
     }
@@ -60,9 +63,9 @@ final class Library
         if (!is_file($mp3) || !self::looksLikeMp3($mp3)) {
             throw new \InvalidArgumentException("$mp3 is not an MP3 file");
         }
-        foreach (['map', 'lyrics', 'preview'] as $optional) {
-            if (($t[$optional] ?? '') !== '' && !is_file($t[$optional])) {
-                throw new \InvalidArgumentException("no file {$t[$optional]}");
+        foreach (['mp3', 'map', 'lyrics', 'preview'] as $optional) {
+            if (($t[$optional] ?? '') !== '' && (!is_file($t[$optional]) || is_link($t[$optional]))) {
+                throw new \InvalidArgumentException("{$t[$optional]} is not a regular file");
             }
         }
         foreach (['artist', 'songname'] as $required) {
@@ -114,8 +117,8 @@ final class Library
             }
             $project = $found[0];
         }
-        if (!is_file($project)) {
-            throw new \InvalidArgumentException("no project $project");
+        if (!is_file($project) || is_link($project)) {
+            throw new \InvalidArgumentException("no project $project (a regular file, not a link)");
         }
         $trackArchive = $this->config->path(Catalogue::trackArchive($musicId));
         if ($this->db->value('SELECT id FROM tracks WHERE id = ?', [$musicId]) === null || !is_file($trackArchive)) {
@@ -125,7 +128,64 @@ final class Library
         if (!@$document->load($project, LIBXML_NONET) || $document->documentElement?->nodeName !== 'CorvestaProject') {
             throw new \InvalidArgumentException("$project: expected \"CorvestaProject\" node, not found");
         }
-        $trackFiles = self::archiveEntries($trackArchive);
+        $unpacked = sys_get_temp_dir() . '/vnadmin-' . bin2hex(random_bytes(6));
+        mkdir($unpacked, 0700);
+        try {
+            $trackFiles = self::trackEntries($trackArchive, $musicId, $unpacked);
+            return $this->storeTemplate($document, $project, $musicId, $details, $trackFiles);
+        } finally {
+            array_map('unlink', glob("$unpacked/*") ?: []);
+            rmdir($unpacked);
+        }
+    }
+
+    /**
+     * The files of track MUSICID's archive (entry => unpacked file in FOLDER):
+     * only those a track's archive holds, refusing any other entry, and at most
+     * MAX_UNPACKED bytes however large the entries say they are.
+     */
+    private static function trackEntries(string $archive, int $musicId, string $folder): array
+    {
+        $allowed = ["Media/$musicId.mp3", "metadata/$musicId.czm", "metadata/$musicId.kml"];
+        $zip = new \ZipArchive();
+        if ($zip->open($archive, \ZipArchive::RDONLY) !== true) {
+            throw new \RuntimeException("cannot open $archive");
+        }
+        try {
+            $files = [];
+            $left = self::MAX_UNPACKED;
+            for ($i = 0; $i < $zip->numFiles; $i++) {
+                $name = (string)$zip->getNameIndex($i);
+                if (!in_array($name, $allowed, true) || isset($files[$name])) {
+                    throw new \InvalidArgumentException("$archive: unexpected entry \"$name\" - a track's archive holds "
+                        . implode(', ', $allowed) . ' only');
+                }
+                $target = "$folder/" . count($files);
+                $in = $zip->getStream($name);
+                $out = fopen($target, 'xb');
+                if ($in === false || $out === false) {
+                    throw new \RuntimeException("cannot unpack $name from $archive");
+                }
+                $copied = stream_copy_to_stream($in, $out, $left + 1);
+                fclose($in);
+                fclose($out);
+                if ($copied === false || $copied > $left) {
+                    throw new \InvalidArgumentException("$archive unpacks to more than " . self::MAX_UNPACKED . ' bytes');
+                }
+                $left -= $copied;
+                $files[$name] = $target;
+            }
+            if (!isset($files["Media/$musicId.mp3"])) {
+                throw new \InvalidArgumentException("$archive lacks Media/$musicId.mp3");
+            }
+            return $files;
+        } finally {
+            $zip->close();
+        }
+    }
+
+    private function storeTemplate(\DOMDocument $document, string $project, int $musicId, array $details, array $trackFiles): int
+    {
         return $this->db->transaction(function () use ($document, $project, $musicId, $details, $trackFiles) {
             $now = time();
             $id = $this->db->insert('templates', [
@@ -161,13 +221,26 @@ final class Library
                 if ($native === '' || preg_match('#^(/|[A-Za-z]:|//)#', $native) || in_array('..', explode('/', $native), true)) {
                     throw new \InvalidArgumentException("$project: photo \"$relative\" is not inside the project's folder");
                 }
-                if (!is_file("$base/$native")) {
+                $native = implode('/', array_filter(explode('/', $native), fn($part) => $part !== '' && $part !== '.'));
+                // Only regular files, reached without following a link, can go into the public archive.
+                $path = $base;
+                foreach (explode('/', $native) as $part) {
+                    $path .= "/$part";
+                    if (is_link($path)) {
+                        throw new \InvalidArgumentException("$project: photo \"$relative\" is reached through a symbolic link");
+                    }
+                }
+                $real = realpath($path);
+                if ($real === false || !is_file($real)) {
                     throw new \InvalidArgumentException("$project: photo \"$relative\" not found");
                 }
-                $files["$folder/$native"] = "$base/$native";
+                if (!str_starts_with($real, "$base/")) {
+                    throw new \InvalidArgumentException("$project: photo \"$relative\" is not inside the project's folder");
+                }
+                $files["$folder/$native"] = $real;
             }
             $name = basename($project);
-            $this->writeArchive(Catalogue::templateArchive($id), $files, $trackFiles + ["$folder/$name" => $document->saveXML()]);
+            $this->writeArchive(Catalogue::templateArchive($id), $trackFiles + $files, ["$folder/$name" => $document->saveXML()]);
             return $id;
         });
     }

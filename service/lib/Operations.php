@@ -18,9 +18,13 @@ final class Operations
     private Catalogue $catalogue;
     private Videos $videos;
 
-    public function __construct(private Database $db, private Config $config, string $baseUrl)
+    private Throttle $throttle;
+
+    /** ADDRESS is the client's, for the limits per address. */
+    public function __construct(private Database $db, private Config $config, string $baseUrl, private string $address = '')
     {
-        $this->accounts = new Accounts($db, $config);
+        $this->accounts = new Accounts($db, $config, $address);
+        $this->throttle = new Throttle($db);
         $this->catalogue = new Catalogue($db, $baseUrl);
         $this->videos = new Videos($db, $config, $baseUrl);
     }
@@ -111,7 +115,11 @@ final class Operations
                       : ['updateAvailable' => 0, 'updateVersion' => ''];
     }
 
-    /** Counts a use of a library track; a music id the library does not hold (a local file) counts nothing. */
+    /**
+     * Counts a use of a library track, once per sign-in, track and kind within
+     * stat_repeat_seconds; a music id the library does not hold (a local file)
+     * counts nothing.
+     */
     private function doRecordMusicStat(array $v, array $user): bool
     {
         if (!in_array($v['statType'], self::STAT_TYPES, true)) {
@@ -120,8 +128,16 @@ final class Operations
         if ($this->db->value('SELECT id FROM tracks WHERE id = ?', [$v['musicId']]) === null) {
             return false;
         }
+        $now = time();
+        if ($this->throttle->hit("stats\n{$this->address}", 3600, $now) > $this->config->int('service', 'stats_per_hour')) {
+            throw new ClientFault('Too many requests from your address - please try again later');
+        }
+        $repeat = $this->config->int('service', 'stat_repeat_seconds');
+        if ($this->throttle->hit("stat\n" . hash('sha256', $v['auth']) . "\n{$v['musicId']}\n{$v['statType']}", $repeat, $now) > 1) {
+            return true;
+        }
         $this->db->run('INSERT INTO music_stats (music_id, user_id, stat_type, created_at) VALUES (?, ?, ?, ?)',
-            [$v['musicId'], $user['id'], $v['statType'], time()]);
+            [$v['musicId'], $user['id'], $v['statType'], $now]);
         return true;
     }
 }

@@ -21,6 +21,7 @@ final class Router
         $uri = $_SERVER['REQUEST_URI'] ?? '/';
         $path = (string)parse_url($uri, PHP_URL_PATH);
         $query = (string)parse_url($uri, PHP_URL_QUERY);
+        SecurityHeaders::send();
         try {
             if ($path === Contract::PATH) {
                 $this->soap($method, $query);
@@ -28,6 +29,9 @@ final class Router
                 $this->library($method, $m[1], $m[2]);
             } elseif (preg_match('#^/upload/([^/]*)$#', $path, $m)) {
                 $this->upload($method, $m[1]);
+            } elseif (Pages::has($path)) {
+                $this->allow($method, ['GET', 'HEAD']);
+                Pages::send($path, $this->config);
             } elseif ($path === '/') {
                 $this->allow($method, ['GET', 'HEAD']);
                 header('Content-Type: text/plain; charset=utf-8');
@@ -47,6 +51,7 @@ final class Router
     {
         if (!headers_sent()) {
             header_remove();
+            SecurityHeaders::send();
             http_response_code($status);
             foreach ($headers as $header) {
                 header($header);
@@ -63,19 +68,25 @@ final class Router
         }
     }
 
-    /** The address clients reach this service at: the setting, else this request's own. */
+    /**
+     * The address clients reach this service at: the setting; on a loopback
+     * address without it, the address the request came in on. Never the
+     * request's Host header, which the caller chooses.
+     */
     private function baseUrl(): string
     {
         $configured = rtrim($this->config->string('service', 'base_url'), '/');
         if ($configured !== '') {
             return $configured;
         }
-        $host = $_SERVER['HTTP_HOST'] ?? '';
-        if (!preg_match('/^[A-Za-z0-9.\-]+(:\d{1,5})?$|^\[[0-9A-Fa-f:.]+\](:\d{1,5})?$/', $host)) {
-            $host = ($_SERVER['SERVER_NAME'] ?? '127.0.0.1') . ':' . ($_SERVER['SERVER_PORT'] ?? '80');
+        $address = (string)($_SERVER['SERVER_ADDR'] ?? $_SERVER['SERVER_NAME'] ?? '');
+        $port = (int)($_SERVER['SERVER_PORT'] ?? 0);
+        if (in_array($address, ['127.0.0.1', 'localhost'], true) || $address === '::1') {
+            $host = $address === '::1' ? '[::1]' : '127.0.0.1';
+            return "http://$host:$port";
         }
-        $https = !empty($_SERVER['HTTPS']) && $_SERVER['HTTPS'] !== 'off';
-        return ($https ? 'https' : 'http') . '://' . $host;
+        error_log('vnconnect: base_url is not set, and the service is not on a loopback address');
+        throw new HttpError(503, 'The service is not configured - set base_url');
     }
 
     private function soap(string $method, string $query): void
@@ -91,7 +102,7 @@ final class Router
         if ($length > $limit) {
             throw new HttpError(413, 'Request too large');
         }
-        $server = new \SoapServer(null, ['uri' => Contract::NS, 'encoding' => 'UTF-8', 'send_errors' => true]);
+        $server = new \SoapServer(null, ['uri' => Contract::NS, 'encoding' => 'UTF-8', 'send_errors' => false]);
         // SoapServer itself ignores SOAPAction; the port has one action for all operations.
         $action = trim($_SERVER['HTTP_SOAPACTION'] ?? '');
         if (strlen($action) >= 2 && $action[0] === '"' && str_ends_with($action, '"')) {
@@ -105,6 +116,11 @@ final class Router
         if ($body === false || strlen($body) > $limit) {
             throw new HttpError(413, 'Request too large');
         }
+        $refusal = SoapGuard::refusal($body, array_keys(Contract::OPERATIONS));
+        if ($refusal !== null) {
+            $server->fault('Client', $refusal);
+            return;
+        }
         try {
             $db = new Database($this->config);
             $db->requireCurrent();
@@ -113,7 +129,7 @@ final class Router
             $server->fault('Server', 'The service is not available - please try again later');
             return;
         }
-        $server->setObject(new Operations($db, $this->config, $this->baseUrl()));
+        $server->setObject(new Operations($db, $this->config, $this->baseUrl(), (string)($_SERVER['REMOTE_ADDR'] ?? '')));
         $server->handle($body);
     }
 
@@ -130,7 +146,9 @@ final class Router
         $declared = isset($_SERVER['CONTENT_LENGTH']) && $_SERVER['CONTENT_LENGTH'] !== '' ? (int)$_SERVER['CONTENT_LENGTH'] : null;
         $input = fopen('php://input', 'rb');
         try {
-            $size = (new UploadTarget(new Database($this->config), $this->config))->receive($token, $input, $declared);
+            // Behind scripts/service's nginx the body is already in a file of its own.
+        $bodyFile = isset($_SERVER['REQUEST_BODY_FILE']) ? (string)$_SERVER['REQUEST_BODY_FILE'] : null;
+        $size = (new UploadTarget(new Database($this->config), $this->config))->receive($token, $input, $declared, $bodyFile);
         } finally {
             fclose($input);
         }

@@ -43,7 +43,7 @@ test('registration refuses malformed addresses, duplicates and empty fields', fu
         ["y-$name@example.org", str_repeat('n', 41), 'pw', 'display name'],
         ["w-$name@example.org", "$name@example.org", 'pw', 'without "@"'],
         ["z-$name@example.org", "z-$name", '', 'password'],
-        ['guest2@example.org', 'GUEST', 'pw', 'display name is already taken'],
+        ['guest2@example.org', 'GUEST', 'pw', 'display name is reserved'],
     ];
     foreach ($cases as [$email, $display, $password, $says]) {
         faultSays($says, fn() => call('Register', ['email' => $email, 'displayname' => $display, 'password' => $password]),
@@ -61,22 +61,93 @@ test('an account is unverified until the admin command verifies it', function ()
     same(true, call('IsVerified', ['auth' => $token]), 'verified account');
     [$status] = vnadmin(['verify', 'no-such-user']);
     same(2, $status, 'vnadmin verify of an unknown account');
-    [$status, $output] = vnadmin(['verify', 'Guest']);
-    same(2, $status, "vnadmin verify of the guest account: $output");
+    foreach (['Guest', 'guest@localhost', 'GUEST@LOCALHOST'] as $guest) {
+        [$status, $output] = vnadmin(['verify', $guest]);
+        same(2, $status, "vnadmin verify of the guest account as $guest: $output");
+    }
+    // Not even a database edited by hand makes the guest verified.
+    Env::$db->run("UPDATE users SET verified = 1 WHERE name_key = 'guest'");
     same(false, call('IsVerified', ['auth' => guestToken()]), 'guest verified');
 });
 
-test('repeated failed sign-ins make the name wait, even for the right password, and the wait ends', function () {
+/** A SOAP client whose requests come from ADDRESS (any of 127.0.0.0/8). */
+function clientFrom(string $address): SoapClient
+{
+    return new SoapClient(null, [
+        'location' => Env::$service->base . Vantorel\Service\Contract::PATH, 'uri' => Vantorel\Service\Contract::NS,
+        'exceptions' => true, 'connection_timeout' => 10,
+        'stream_context' => stream_context_create(['socket' => ['bindto' => "$address:0"]]),
+    ]);
+}
+
+function loginFrom(string $address, string $user, string $password): string
+{
+    return call('Login', ['user' => $user, 'password' => $password], clientFrom($address));
+}
+
+/** Moves the counter KEY's times back by SECONDS, as if they had passed. */
+function ageCounter(string $key, int $seconds): void
+{
+    Env::$db->run('UPDATE rate_limits SET window_start = window_start - ?, last_hit = last_hit - ? WHERE key_hash = ?',
+        [$seconds, $seconds, hash('sha256', $key)]);
+}
+
+test('failed sign-ins hold back the address that made them, never the owner signing in from elsewhere', function () {
     [$name, $password] = newAccount(false);
-    for ($i = 0; $i < 5; $i++) {
-        faultSays('Invalid user name or password', fn() => login($name, "wrong$i"), "failure $i");
+    $key = strtolower($name);
+    // An attack on the name from one address.
+    for ($i = 0; $i < 8; $i++) {
+        try {
+            loginFrom('127.0.0.3', $name, "wrong$i");
+        } catch (SoapFault) {
+        }
     }
-    faultSays('Too many failed sign-in attempts', fn() => login($name, $password), 'right password while waiting');
-    faultSays('Too many failed sign-in attempts', fn() => login(strtoupper($name), $password), 'other letter case');
-    // Once the wait has passed, the right password works and clears the count.
-    Env::$db->run('UPDATE login_failures SET last_failure = last_failure - 10 WHERE name_key = ?', [strtolower($name)]);
-    check(strlen(login($name, $password)) === 64, 'no token after the wait');
-    same(null, Env::$db->value('SELECT failures FROM login_failures WHERE name_key = ?', [strtolower($name)]), 'failures kept');
+    faultSays('Too many failed sign-in attempts', fn() => loginFrom('127.0.0.3', $name, $password), 'right password from the attacking address');
+    faultSays('Too many failed sign-in attempts', fn() => loginFrom('127.0.0.3', strtoupper($name), $password), 'other letter case');
+    check(strlen(loginFrom('127.0.0.4', $name, $password)) === 64, 'the owner from another address');
+    // An address that failed with the name once waits while the name is attacked, but seconds only.
+    faultSays('Invalid user name or password', fn() => loginFrom('127.0.0.11', $name, 'typo'), 'one typing error');
+    $f = fault(fn() => loginFrom('127.0.0.11', $name, $password), 'the right password after a typing error');
+    check(preg_match('/try again in ([1-3]) seconds/', $f->getMessage()) === 1, "wait after a typing error: {$f->getMessage()}");
+    ageCounter("login-name\n$key", 10);
+    check(strlen(loginFrom('127.0.0.11', $name, $password)) === 64, 'the right password once those seconds have passed');
+    // Once the wait has passed, the attacking address may try again and the right password clears its count.
+    ageCounter("login\n127.0.0.3\n$key", 1000);
+    check(strlen(loginFrom('127.0.0.3', $name, $password)) === 64, 'no token after the wait');
+});
+
+test('an address that fails with many names must wait for all of them, and old failure records are purged', function () {
+    writeConfig(['service' => ['login_address_free_failures' => 6]]);
+    try {
+        for ($i = 0; $i < 6; $i++) {
+            faultSays('Invalid user name or password', fn() => loginFrom('127.0.0.5', "nobody-$i", 'x'), "failure $i");
+        }
+        faultSays('Too many failed sign-in attempts', fn() => guestToken() && loginFrom('127.0.0.5', 'nobody-else', 'x'), 'a further name');
+        check(is_string(loginFrom('127.0.0.6', 'guest', 'qelmo')), 'another address');
+    } finally {
+        writeConfig([]);
+    }
+    // Overlong names and passwords are refused without a lookup, and the records stay small.
+    $bytes = fn() => (int)Env::$db->value('SELECT COALESCE(SUM(LENGTH(key_hash)), 0) FROM rate_limits');
+    $before = $bytes();
+    for ($i = 0; $i < 3; $i++) {
+        faultSays('Invalid user name or password', fn() => loginFrom('127.0.0.7', str_repeat("n$i", 10000), str_repeat('p', 300)), 'overlong name');
+    }
+    check($bytes() - $before <= 3 * 3 * 64, 'the failure records grew by ' . ($bytes() - $before) . ' bytes');
+    Env::$db->run('UPDATE rate_limits SET window_start = window_start - 100000, last_hit = last_hit - 100000');
+    faultSays('Invalid user name or password', fn() => loginFrom('127.0.0.7', 'nobody', 'x'), 'a failure that purges');
+    same(3, (int)Env::$db->value('SELECT COUNT(*) FROM rate_limits'), 'failure records after the purge (the last one\'s three)');
+});
+
+test('passwords are hashed with Argon2id, and every character of a long one counts', function () {
+    $name = 'argon-' . bin2hex(random_bytes(3));
+    $password = str_repeat('ü', 39) . 'a';
+    call('Register', ['email' => "$name@example.org", 'displayname' => $name, 'password' => $password]);
+    check(str_starts_with((string)Env::$db->value('SELECT password_hash FROM users WHERE name_key = ?', [$name]), '$argon2id$'), 'hash kind');
+    faultSays('Invalid user name or password', fn() => login($name, str_repeat('ü', 39) . 'b'), 'a password differing in its 80th byte');
+    check(strlen(login($name, $password)) === 64, 'the right long password');
+    faultSays('The password must be 1 to 40 characters', fn() => call('Register',
+        ['email' => "x$name@example.org", 'displayname' => "x$name", 'password' => str_repeat('p', 41)]), 'a 41-character password');
 });
 
 test('failed guest sign-ins never lock the shared guest account', function () {

@@ -228,6 +228,74 @@ test('the admin command refuses a template whose photos lie outside its folder, 
     }
 });
 
+test('add-template publishes no linked photo and takes nothing but the track\'s files from its archive, however crafted', function () {
+    $folder = temporaryFolder('vnconnect-fixture');
+    $templates = fn() => (int)Env::$db->value('SELECT COUNT(*) FROM templates');
+    $before = [$templates(), glob(Env::$data . '/library/templates/*')];
+    try {
+        mkdir("$folder/project/photos", 0755, true);
+        file_put_contents("$folder/secret.txt", 'root:x:0:0');
+        $project = fn(string $photo) => file_put_contents("$folder/project/p.cpf", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+            . "<CorvestaProject><Content/><Events><Event type=\"photo\"><Time>0</Time><File>$photo</File></Event></Events></CorvestaProject>\n");
+        symlink("$folder/secret.txt", "$folder/project/photo.jpg");
+        symlink("$folder", "$folder/project/up");
+        foreach (['photo.jpg' => 'symbolic link', 'up\\secret.txt' => 'symbolic link'] as $photo => $says) {
+            $project($photo);
+            [$status, $output] = vnadmin(['add-template', '--project', "$folder/project", '--music-id', '1']);
+            same(2, $status, "add-template with the photo $photo: $output");
+            check(str_contains($output, $says), "message for $photo: $output");
+        }
+
+        // A track whose archive was replaced by a crafted one.
+        [$status, $id] = vnadmin(['add-track', '--mp3', Env::$data . '/library/previews/1.mp3', '--artist', 'A', '--title', 'Crafted', '--length', '0:01']);
+        same(0, $status, "add-track: $id");
+        $id = trim($id);
+        $archive = Env::$data . "/library/music/$id.zip";
+        $original = file_get_contents($archive);
+        $project('photos\\a.jpg');
+        file_put_contents("$folder/project/photos/a.jpg", 'jpeg');
+        foreach (['../../evil.sh', '/etc/cron.d/evil', 'C:\\evil.bat', 'Media\\..\\..\\evil', "Media/$id.mp3/../../x"] as $entry) {
+            $zip = new ZipArchive();
+            $zip->open($archive, ZipArchive::CREATE | ZipArchive::OVERWRITE);
+            $zip->addFromString("Media/$id.mp3", 'ID3');
+            $zip->addFromString($entry, 'evil');
+            $zip->close();
+            [$status, $output] = vnadmin(['add-template', '--project', "$folder/project", '--music-id', $id]);
+            same(2, $status, "add-template with the entry $entry: $output");
+            check(str_contains($output, 'unexpected entry'), "message for $entry: $output");
+        }
+        // 300 MiB of zeros in a few hundred kilobytes.
+        [$status, $output] = runCommand(['python3', '-c', 'import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z, z.open(sys.argv[2], "w", force_zip64=True) as f:
+    block = bytes(1 << 20)
+    for _ in range(300): f.write(block)', $archive, "Media/$id.mp3"]);
+        same(0, $status, "making the zip bomb: $output");
+        [$status, $output] = runCommand(['php', '-d', 'memory_limit=64M', dirname(__DIR__) . '/bin/vnadmin.php', 'add-template',
+            '--project', "$folder/project", '--music-id', $id], Env::$serverEnv);
+        same(2, $status, "add-template with a zip bomb: $output");
+        check(str_contains($output, 'unpacks to more than'), "message for the zip bomb: $output");
+        same($before, [$templates(), glob(Env::$data . '/library/templates/*')], 'templates after the refusals');
+
+        // The sound archive again: the template holds exactly the expected layout.
+        file_put_contents($archive, $original);
+        [$status, $template] = vnadmin(['add-template', '--project', "$folder/project", '--music-id', $id]);
+        same(0, $status, "add-template: $template");
+        $entries = array_keys(Vantorel\Service\Library::archiveEntries(Env::$data . '/library/templates/template-' . trim($template) . '.zip'));
+        sort($entries);
+        $t = trim($template);
+        same(["Media/$id.mp3", "Templates/$t/p.cpf", "Templates/$t/photos/a.jpg"], $entries, 'entries of the template');
+    } finally {
+        removeTree($folder);
+        // The library as the later tests expect it.
+        if (isset($id) && ctype_digit((string)$id)) {
+            Env::$db->run('DELETE FROM templates WHERE music_id = ?', [(int)$id]);
+            Env::$db->run('DELETE FROM tracks WHERE id = ?', [(int)$id]);
+            array_map('unlink', [...glob(Env::$data . "/library/music/$id.zip"), ...glob(Env::$data . "/library/previews/$id.mp3"),
+                ...(isset($t) ? glob(Env::$data . "/library/templates/template-$t.zip") : [])]);
+        }
+    }
+});
+
 test('a track added with the admin command is listed in its category and downloads', function () {
     $category = trim(vnadmin(['add-category', 'music', 'Test Added', '--parent', (string)musicCategory('Samples')])[1]);
     check(ctype_digit($category), "add-category printed \"$category\"");

@@ -21,7 +21,7 @@ const INJECTIONS = [
 function snapshot(): array
 {
     $counts = [];
-    foreach (['users', 'tokens', 'categories', 'tracks', 'track_categories', 'templates', 'videos', 'uploads', 'music_stats', 'login_failures'] as $table) {
+    foreach (['users', 'tokens', 'categories', 'tracks', 'track_categories', 'templates', 'videos', 'uploads', 'music_stats', 'rate_limits'] as $table) {
         $counts[$table] = (int)Env::$db->value("SELECT COUNT(*) FROM $table");
     }
     return [
@@ -49,10 +49,9 @@ test('injection attempts in the sign-in, token, list and statistics parameters c
         faultSays('must be an integer', fn() => call('MusicList', ['auth' => $token, 'searchCategory' => "0 OR 1=1", 'startIndex' => 0, 'maxResults' => 5]), "MusicList category $text");
     }
     $after = snapshot();
-    // The failed sign-ins are counted per name, and nothing else moves.
-    $expectedFailures = $before['counts']['login_failures'] + count(array_unique(array_map(fn($t) => strtolower(trim($t)), INJECTIONS)));
-    same($expectedFailures, $after['counts']['login_failures'], 'failed sign-ins recorded');
-    unset($before['counts']['login_failures'], $after['counts']['login_failures']);
+    // The failed sign-ins are counted (by address, and by address and name), and nothing else moves.
+    check($after['counts']['rate_limits'] > $before['counts']['rate_limits'], 'failed sign-ins not recorded');
+    unset($before['counts']['rate_limits'], $after['counts']['rate_limits']);
     same($before, $after, 'tables after the attempts');
 });
 
@@ -61,9 +60,10 @@ test('injection text in Register and PostVideo fields is stored literally', func
     $before = snapshot();
     foreach (INJECTIONS as $i => $text) {
         $display = substr("$i$text", 0, 40);
-        call('Register', ['email' => "inject$i-" . bin2hex(random_bytes(2)) . '@example.org', 'displayname' => $display, 'password' => $text]);
+        $password = substr($text, 0, 40);
+        call('Register', ['email' => "inject$i-" . bin2hex(random_bytes(2)) . '@example.org', 'displayname' => $display, 'password' => $password]);
         same($display, Env::$db->value('SELECT display_name FROM users WHERE name_key = ?', [strtolower($display)]), "display name $i");
-        check(strlen(login($display, $text)) === 64, "the injected password $i does not sign in as itself");
+        check(strlen(login($display, $password)) === 64, "the injected password $i does not sign in as itself");
         faultSays('Please enter a valid e-mail address', fn() => call('Register', ['email' => $text, 'displayname' => "x$i", 'password' => 'p']), "Register e-mail $text");
         $video = new SoapVar((object)[
             'title' => "T$text", 'description' => $text, 'tags' => $text,

@@ -39,12 +39,17 @@ test('faults are SOAP faults with status 500: bad credentials, wrong parameter c
         ['CheckUpdate', '<productName>vantorel</productName><version>1</version><extra>2</extra>', 'CheckUpdate takes 2 parameters'],
         ['MusicList', '<auth>x</auth><searchCategory>1.5</searchCategory><startIndex>0</startIndex><maxResults>1</maxResults>', 'must be an integer'],
         ['NoSuchOperation', '', "Function 'NoSuchOperation' doesn't exist"],
+        // Public methods of the service's own that are no operations.
+        ['__construct', '', "Function '__construct' doesn't exist"],
+        ['call', '<a>Login</a><b>x</b>', "Function 'call' doesn't exist"],
+        ['Login', '<user xsi:type="xsd:int">abc</user><password>x</password>', 'Internal Error'],
     ];
     foreach ($cases as [$operation, $parameters, $says]) {
         [$status, $headers, $body] = rawSoap($operation, $parameters, '"urn:VnConnectAction"');
         same(500, $status, "status of $operation fault");
         check(str_starts_with($headers['content-type'] ?? '', 'text/xml'), "content type of $operation fault");
         check(str_contains($body, '<SOAP-ENV:Fault>') && str_contains($body, $says), "$operation fault lacks \"$says\":\n$body");
+        check(!str_contains($body, 'Vantorel\\') && !str_contains($body, 'Operations'), "$operation fault names internals:\n$body");
     }
     [$status, , $body] = http('POST', Contract::PATH, ['Content-Type: text/xml', 'SOAPAction: "urn:VnConnectAction"'], '<not-soap');
     same(500, $status, 'malformed XML');
@@ -133,8 +138,9 @@ test('RecordMusicStat counts library tracks, ignores music that is not in the li
     $token = guestToken();
     $count = fn(string $type) => (int)Env::$db->value('SELECT COUNT(*) FROM music_stats WHERE music_id = 2 AND stat_type = ?', [$type]);
     $before = array_map($count, ['dl', 'rendered', 'uploaded']);
-    foreach (['dl', 'rendered', 'uploaded', 'dl'] as $type) {
-        same(true, call('RecordMusicStat', ['auth' => $token, 'musicId' => 2, 'statType' => $type]), "stat $type");
+    // A repeat within the window, from the same sign-in, counts once; another sign-in counts again.
+    foreach ([[$token, 'dl'], [$token, 'rendered'], [$token, 'uploaded'], [$token, 'dl'], [guestToken(), 'dl']] as [$auth, $type]) {
+        same(true, call('RecordMusicStat', ['auth' => $auth, 'musicId' => 2, 'statType' => $type]), "stat $type");
     }
     same([$before[0] + 2, $before[1] + 1, $before[2] + 1], array_map($count, ['dl', 'rendered', 'uploaded']), 'counts');
     foreach ([-1, 0, 999999] as $musicId) {

@@ -51,8 +51,13 @@ try {
             throw new RuntimeException('vnadmin ' . $command[0] . " failed:\n$output");
         }
     }
+    touch(Env::$data . '/.seeded');
+    // Every test runs from 127.0.0.1: the limits per address are for the tests that try them.
+    Env::$baseConfig = ['service' => ['registrations_per_hour' => 1000000, 'stats_per_hour' => 1000000,
+        'login_address_free_failures' => 1000000]];
+    writeConfig([]);
     Env::$db = new Database(Config::load(Env::$data));
-    Env::$service = new ServiceProcess(dirname(__DIR__) . '/router.php', Env::$serverEnv, "$work/service.log");
+    Env::$service = new ServiceProcess(Env::$data, Env::$serverEnv, "$work/service.log");
     echo "service tests on $engine at ", Env::$service->base, "\n";
     foreach (glob(__DIR__ . '/*_test.php') as $file) {
         require $file;

@@ -11,7 +11,7 @@ test('scripts/service creates and seeds a fresh folder, serves it, and stops wit
     $env = array_filter(getenv(), fn($name) => !str_starts_with($name, 'VNCONNECT_'), ARRAY_FILTER_USE_KEY);
     $log = "$folder/out.log";
     $process = proc_open([dirname(__DIR__, 2) . '/scripts/service', '--port', (string)$port, '--data', "$folder/data"],
-        [0 => ['file', '/dev/null', 'r'], 1 => ['file', $log, 'w'], 2 => ['file', $log, 'a']], $pipes, null, $env);
+        [0 => ['file', '/dev/null', 'r'], 1 => ['file', $log, 'w'], 2 => ['redirect', 1]], $pipes, null, $env);
     try {
         $deadline = microtime(true) + 60;
         while (@file_get_contents("http://127.0.0.1:$port/") === false) {
@@ -35,8 +35,39 @@ test('scripts/service creates and seeds a fresh folder, serves it, and stops wit
         }
         same(0, $status['exitcode'], 'exit status after SIGTERM');
         same(false, @file_get_contents("http://127.0.0.1:$port/"), 'a worker still answers after the stop');
-        [, $left] = runCommand(['pgrep', '-f', "127.0.0.1:$port"]);
+        [, $left] = runCommand(['pgrep', '-f', "$folder/data"]);
         same('', trim($left), 'server processes left');
+    } finally {
+        $status = proc_get_status($process);
+        if ($status['running']) {
+            posix_kill($status['pid'], SIGTERM);
+        }
+        proc_close($process);
+        removeTree($folder);
+    }
+});
+
+test('scripts/service --dev serves with the built-in server, says it is for local work only, and stops', function () {
+    $folder = temporaryFolder('vnconnect-script');
+    $port = freePort();
+    $env = array_filter(getenv(), fn($name) => !str_starts_with($name, 'VNCONNECT_'), ARRAY_FILTER_USE_KEY);
+    $log = "$folder/out.log";
+    $process = proc_open([dirname(__DIR__, 2) . '/scripts/service', '--dev', '--port', (string)$port, '--data', "$folder/data"],
+        [0 => ['file', '/dev/null', 'r'], 1 => ['file', $log, 'w'], 2 => ['redirect', 1]], $pipes, null, $env);
+    try {
+        $deadline = microtime(true) + 60;
+        while (@file_get_contents("http://127.0.0.1:$port/") === false) {
+            check(microtime(true) < $deadline && proc_get_status($process)['running'], "the service did not start:\n" . file_get_contents($log));
+            usleep(200000);
+        }
+        check(str_contains(file_get_contents($log), 'WARNING: --dev runs PHP\'s built-in web server'), "no warning:\n" . file_get_contents($log));
+        posix_kill(proc_get_status($process)['pid'], SIGTERM);
+        $deadline = microtime(true) + 20;
+        while (proc_get_status($process)['running']) {
+            check(microtime(true) < $deadline, 'scripts/service --dev still running after SIGTERM');
+            usleep(100000);
+        }
+        same(false, @file_get_contents("http://127.0.0.1:$port/"), 'a worker still answers after the stop');
     } finally {
         $status = proc_get_status($process);
         if ($status['running']) {

@@ -20,6 +20,16 @@ function sampleVideo(string $kind): string
     return $made[$kind];
 }
 
+function audioOnlyMp4(): string
+{
+    $file = sys_get_temp_dir() . '/vnconnect-audio-' . bin2hex(random_bytes(4)) . '.mp4';
+    [$status, $output] = runCommand(['ffmpeg', '-nostdin', '-v', 'error', '-f', 'lavfi', '-i', 'sine=d=0.3', '-c:a', 'aac', $file]);
+    check($status === 0, "ffmpeg could not make a sound-only MP4: $output");
+    $bytes = file_get_contents($file);
+    unlink($file);
+    return $bytes;
+}
+
 function put(string $url, string $bytes, array $headers = []): array
 {
     return http('PUT', $url, ['Content-Type: application/octet-stream', ...$headers], $bytes);
@@ -90,7 +100,7 @@ test('path-like upload addresses cannot write outside the upload folder', functi
     foreach (['/upload/..%2F..%2Fescape.wmv', '/upload/%2e%2e%2fescape.wmv', '/upload/../escape.wmv',
               '/upload/..%5C..%5Cescape.wmv', '/upload/' . str_repeat('a', 62) . '%2F..', '/upload/x/../../escape.wmv'] as $path) {
         $status = put(Env::$service->base . $path, sampleVideo('wmv'))[0];
-        check(in_array($status, [404, 405], true), "PUT $path answered $status");
+        check(in_array($status, [400, 404, 405, 413], true), "PUT $path answered $status");
     }
     same($before, [scandir($outside), scandir(Env::$data), videoFiles()], 'files after path-like uploads');
 });
@@ -105,6 +115,11 @@ test('an upload that is too large or not a video is refused and the address stay
         ['', 400],
         // ASF's header object GUID with one byte changed.
         ["\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6D" . str_repeat("\0", 64), 415],
+        // Junk that merely starts like an ASF or MP4 file, and an MP4 that holds sound only.
+        ["\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C" . random_bytes(4000), 415],
+        ["\0\0\0\x18ftypmp42\0\0\0\0mp42isom" . random_bytes(4000), 415],
+        [substr(sampleVideo('mp4'), 0, 40) . random_bytes(4000), 415],
+        [audioOnlyMp4(), 415],
     ];
     foreach ($cases as [$bytes, $expected]) {
         same($expected, put($posted->url, $bytes)[0], 'PUT of ' . json_encode(substr($bytes, 0, 12)));
@@ -179,4 +194,50 @@ test('the admin command lists users and videos', function () {
     [$status, $videos] = vnadmin(['list-videos']);
     same(0, $status, 'list-videos');
     check(str_contains($videos, $posted->vidid) && str_contains($videos, 'Listed video'), "list-videos lacks the video:\n$videos");
+});
+
+test('two replacement uploads of one video at once leave exactly one file, the recorded one', function () {
+    [, , $token] = newAccount(true);
+    $first = postVideo($token, 'Raced');
+    same(200, put($first->url, sampleVideo('wmv'))[0], 'first upload');
+    for ($round = 0; $round < 3; $round++) {
+        $urls = [postVideo($token, 'Raced', $first->vidid)->url, postVideo($token, 'Raced', $first->vidid)->url];
+        // Both at once, each on its own connection.
+        $sockets = [];
+        foreach ($urls as $i => $url) {
+            $body = $i ? sampleVideo('mp4') : sampleVideo('wmv');
+            $socket = stream_socket_client('tcp://127.0.0.1:' . Env::$service->port);
+            fwrite($socket, 'PUT ' . parse_url($url, PHP_URL_PATH) . " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                . 'Content-Length: ' . strlen($body) . "\r\n\r\n" . $body);
+            $sockets[] = $socket;
+        }
+        foreach ($sockets as $socket) {
+            check(str_starts_with((string)fgets($socket), 'HTTP/1.1 200'), "a racing upload in round $round failed");
+            fclose($socket);
+        }
+        $recorded = storedVideo($first->vidid)['file_name'];
+        $mine = array_values(array_filter(videoFiles(), fn($f) => str_starts_with(basename($f), $first->vidid)));
+        same([Env::$data . "/videos/$recorded"], $mine, "files of the video after round $round");
+    }
+});
+
+test('addresses handed out are built from base_url, never from the Host header', function () {
+    [, , $token] = newAccount(true);
+    $headers = ['Content-Type: text/xml', 'SOAPAction: "urn:VnConnectAction"', 'Host: evil.example'];
+    $envelope = '<?xml version="1.0"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/"><SOAP-ENV:Body>'
+        . "<NS1:MusicList xmlns:NS1=\"urn:VnConnect\"><auth>$token</auth><searchCategory>0</searchCategory><startIndex>0</startIndex>"
+        . '<maxResults>1</maxResults></NS1:MusicList></SOAP-ENV:Body></SOAP-ENV:Envelope>';
+    foreach (['' => Env::$service->base, 'https://videos.example.org/vn' => 'https://videos.example.org/vn'] as $setting => $expected) {
+        writeConfig(['service' => ['base_url' => $setting]]);
+        try {
+            [, , $list] = http('POST', Vantorel\Service\Contract::PATH, $headers, $envelope);
+            check(str_contains($list, "<url xsi:type=\"xsd:string\">$expected/library/music/"), "MusicList with base_url \"$setting\":\n$list");
+            [, , $wsdl] = http('GET', Vantorel\Service\Contract::PATH . '?wsdl', ['Host: evil.example']);
+            check(str_contains($wsdl, "location=\"$expected/soap/vnconnect\""), "WSDL with base_url \"$setting\"");
+            check(!str_contains($list . $wsdl, 'evil.example'), 'the Host header in an address');
+            check(str_starts_with(postVideo($token, 'Addressed')->url, "$expected/upload/"), "upload address with base_url \"$setting\"");
+        } finally {
+            writeConfig([]);
+        }
+    }
 });

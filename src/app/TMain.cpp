@@ -79,7 +79,7 @@ TMain::TMain(const QString &rCommandLineProject, QWidget *rParent) : QMainWindow
   buildTimers();
   buildMenus();
 
-  // The update check belongs to the online side of the window.
+  CheckForUpdate();
   fDefaultEffect = ReadOptionInt("DefaultEffect");
   fDefaultTransition = ReadOptionInt("DefaultTransition");
   fPopupItem->setChecked(ReadOptionBool("ShowPopups", true));
@@ -135,6 +135,11 @@ TMain::TMain(const QString &rCommandLineProject, QWidget *rParent) : QMainWindow
 }
 
 TMain::~TMain() {
+  // Its handler is this window's: nothing may reach it once the window is
+  // only a QWidget being taken apart.
+  delete fMusicDropHook;
+  fMusicDropHook = nullptr;
+  disconnect(fFocusConnection);
   if (fVideoJob)
     fVideoJob->CancelAndWait();
   fPlayer.reset();

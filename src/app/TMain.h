@@ -6,11 +6,13 @@
 // TMainState.cpp (title, enabled states, the save question),
 // TMainProject.cpp (projects and music), TMainVideo.cpp (preview and
 // videos), TMainEditing.cpp (drops and the photo and default menus),
-// TMainPlayback.cpp (playing, zoom, scrolling, the ruler).
+// TMainPlayback.cpp (playing, zoom, scrolling, the ruler), TMainOnline.cpp
+// (the update check).
 
 #include "ui/controls/RulerLayout.h"
 
 #include "base/lists/IntegerList.h"
+#include "output/VideoProfile.h"
 #include "render/content/ContentOptions.h"
 
 #include <QImage>
@@ -190,10 +192,17 @@ private:
   void MakeLocalVideoClick();
   void MakeUploadVideoClick();
   void MakeVideo(bool rUseLocal, const QString &rFileName);
+  void MakeVideo(tVideoProfileE rProfile, const QString &rFileName);
   void VideoProgress(int rPercent);
   void VideoDone(const QString &rError, bool rCancelled);
   void CancelVideo();
   void AboutClick();
+
+  // TMainOnline.cpp: the update check at start, in the background.
+  void CheckForUpdate();
+  void UpdateAnswered(int rLevel, const QString &rVersion);
+  // "Share": the check before a video, then the sign-in an upload needs.
+  void ShareClick();
 
   // TMainHistory.cpp
   void connectDocument();
@@ -227,6 +236,8 @@ private:
   void DefaultTransitionChosen(int rCode);
   void FadeInClick();
   void FadeOutClick();
+  void ShowLyricsClick();
+  void LyricsSettingsClick();
   void SaveRelativeClick();
   void AskPopup(int rKind);
   void PopupClosed(int rKind);
@@ -304,6 +315,7 @@ private:
       *fMakeUploadItem, *fSaveRelativeItem, *fExitItem;
   QMenu *fEffectsMenu, *fDefaultEffectMenu, *fDefaultTransitionMenu;
   QAction *fFadeInItem, *fFadeOutItem, *fSetEffectsItem;
+  QAction *fShowLyricsItem, *fLyricsSettingsItem;
   QAction *fWizardItem, *fPopupItem, *fOnlineHelpItem, *fAboutItem;
   QAction *fRotateItem, *fDeleteItem, *fPhotoPopupSeparator;
   // Timers.
@@ -346,5 +358,11 @@ private:
   // where there are no beats; installed once the views exist.
   void InstallMusicDrops();
   bool MusicDropEvent(QObject *rWatched, QEvent *rEvent);
+  // Focus changes reach RefreshKeys; cut before the window's widgets go,
+  // whose going moves the focus.
+  QMetaObject::Connection fFocusConnection;
+  // The filter that hands the views' drops to MusicDropEvent; gone before
+  // the window's widgets are, whose hiding it would otherwise still see.
+  QObject *fMusicDropHook = nullptr;
   app::tBeatMapJobC *fBeatJob = nullptr;
 };

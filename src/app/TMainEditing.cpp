@@ -12,6 +12,7 @@
 #include "ui/controls/TScaleRuler.h"
 #include "ui/dialogs/FirstUsePopups.h"
 #include "ui/dialogs/TFirstUseHelp.h"
+#include "ui/dialogs/TLyricsSettings.h"
 #include "ui/explorer/PhotoDrag.h"
 #include "ui/explorer/TExplorerFrame.h"
 #include "ui/kinds/KindMenus.h"
@@ -73,6 +74,9 @@ QString FileNames(const QStringList &rPaths) {
   return names.join(", ");
 }
 
+const QString cOpenYourSongFirst =
+    QStringLiteral("Photos are placed on the beats of the music: open your song first.");
+
 // The files left out because they are no pictures, in one sentence.
 QString NotPicturesText(const QStringList &rPaths) {
   if (rPaths.size() == 1)
@@ -124,8 +128,19 @@ bool TMain::PhotoDragEvent(QEvent *rEvent) {
   auto *drop = static_cast<QDropEvent *>(rEvent);
   QStringList skipped;
   const QStringList paths = DroppedPhotos(drop->mimeData(), &skipped);
-  if (paths.isEmpty() || !fMusicLoaded) {
+  if (paths.isEmpty() && skipped.isEmpty()) {
     drop->ignore();
+    return true;
+  }
+  if (paths.isEmpty() || !fMusicLoaded) {
+    // Files that cannot go on the timeline: taken, so that the drop says
+    // why once the drag is over, instead of being refused without a word.
+    drop->acceptProposedAction();
+    if (rEvent->type() == QEvent::Drop) {
+      fDropIndicator = -1;
+      const QString why = !fMusicLoaded ? cOpenYourSongFirst : NotPicturesText(skipped);
+      QTimer::singleShot(0, this, [this, why] { ui::tDialogServiceC::Message(this, why); });
+    }
     return true;
   }
   const int time = SnapDropTime(int(drop->position().x()));
@@ -140,7 +155,11 @@ bool TMain::PhotoDragEvent(QEvent *rEvent) {
     try {
       AddPhotosAt(time, paths, "Drop Photo", skipped);
     } catch (...) {
-      // A drop handler must not throw into the drag's own event loop.
+      // A drop handler must not throw into the drag's own event loop: the
+      // message waits for its end.
+      QTimer::singleShot(0, this, [this, message = app::CurrentErrorMessage()] {
+        app::ShowErrorMessage(this, message);
+      });
     }
     return true;
   }
@@ -222,8 +241,7 @@ int TMain::PlayPosition() const {
 
 bool TMain::CanPlacePhotos() {
   if (!fMusicLoaded) {
-    ui::tDialogServiceC::Message(
-        this, "Photos are placed on the beats of the music: open your song first.");
+    ui::tDialogServiceC::Message(this, cOpenYourSongFirst);
     return false;
   }
   if (fScaleRuler->Markers().Count() == 0) {
@@ -348,6 +366,30 @@ void TMain::FadeOutClick() {
   fDocument->Apply("Fade Out", [on](tProjectC &rProject) { rProject.fFadeOut = on; });
 }
 
+void TMain::ShowLyricsClick() {
+  const bool on = fShowLyricsItem->isChecked();
+  fDocument->Apply("Show Lyrics", [on](tProjectC &rProject) {
+    rProject.fCaptions.fLyrics = on;
+    rProject.fCaptions.fStored = true;
+  });
+}
+
+void TMain::LyricsSettingsClick() {
+  const tProjectC::tCaptionsR &captions = Project().fCaptions;
+  TLyricsSettings settings(captions.fTop, captions.fFont, this);
+  if (settings.exec() != QDialog::Accepted)
+    return;
+  const bool top = settings.Top();
+  const QString font = settings.Font();
+  if (top == captions.fTop && font == captions.fFont)
+    return;
+  fDocument->Apply("Lyrics Settings", [top, font](tProjectC &rProject) {
+    rProject.fCaptions.fTop = top;
+    rProject.fCaptions.fFont = font;
+    rProject.fCaptions.fStored = true;
+  });
+}
+
 void TMain::SaveRelativeClick() {
   fDocument->SetRelative(fSaveRelativeItem->isChecked());
 }
@@ -364,40 +406,41 @@ void TMain::AskPopup(int rKind) {
   // Each tip goes beside what it is about, and closes when the person does
   // what it says there.
   std::optional<QRect> target;
-  QWidget *action = nullptr;
+  QList<QWidget *> actions;
   switch (rKind) {
   case ePhotoDropped: {
     const int selected = fPhotoTimeline->Selected();
     if (selected != -1)
       target = TFirstUseHelp::PhotoTarget(fPhotoTimeline, fPhotoTimeline->TimeToX(selected),
                                           fPhotoTimeline->PhotoWidth());
-    action = fPhotoTimeline;
+    actions = {fPhotoTimeline};
     break;
   }
   case eConfigureEffect: {
     const QRect title = menuBar()->actionGeometry(fEffectsMenu->menuAction());
     target = QRect(menuBar()->mapToGlobal(title.topLeft()), title.size());
-    action = menuBar();
+    // The tip names both ways: a photo's own menu and the Effects menu.
+    actions = {menuBar(), fEffectsMenu, fPhotoTimeline};
     break;
   }
   case eLyricsVanished:
     target = TFirstUseHelp::TargetOf(fTrackBar);
-    action = fTrackBar;
+    actions = {fTrackBar};
     break;
   case ePickMusic:
-    action = fExplorerFrame->GroupButton(TExplorerFrame::eSelectMusic);
-    target = TFirstUseHelp::TargetOf(action);
+    actions = {fExplorerFrame->GroupButton(TExplorerFrame::eSelectMusic)};
+    target = TFirstUseHelp::TargetOf(actions.first());
     break;
   case eDropPhotos:
     target = TFirstUseHelp::TargetOf(fExplorerFrame->GroupButton(TExplorerFrame::eChoosePictures));
-    action = fPhotoTimeline;
+    actions = {fPhotoTimeline};
     break;
   default:
     target = TFirstUseHelp::TargetOf(fScaleRuler);
-    action = fScaleRuler;
+    actions = {fScaleRuler};
     break;
   }
-  fFirstUseHelp->Request(rKind, target, action);
+  fFirstUseHelp->Request(rKind, target, actions);
 }
 
 void TMain::PopupClosed(int rKind) {

@@ -78,7 +78,8 @@ bool TMain::OfferRecovery() {
     }
     // Opened like a project file, then given back its own name, as changed.
     ResetViews();
-    const app::tOpenResultR result = fDocument->Recover(left.fPath, left.fOriginalFileName, left.fRelativePaths);
+    const app::tOpenResultR result =
+        fDocument->Recover(left.fPath, left.fOriginalFileName, left.fRelativePaths);
     if (!result.Opened()) {
       ui::tDialogServiceC::Message(this, result.fMessage);
       return true; // a new project instead; the file stays for another try

@@ -71,8 +71,8 @@ void TMain::buildKeys() {
       if (button->isEnabled())
         button->animateClick();
   });
-  connect(qApp, &QApplication::focusChanged, this,
-          [this](QWidget *, QWidget *rNow) { RefreshKeys(rNow); });
+  fFocusConnection = connect(qApp, &QApplication::focusChanged, this,
+                             [this](QWidget *, QWidget *rNow) { RefreshKeys(rNow); });
   // F10 opens the menu bar, as on the desktops around.
   auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
   menuKey->setObjectName("fMenuBarShortcut");
@@ -173,6 +173,13 @@ void TMain::buildEffectsMenu() {
   fFadeOutItem =
       addItem(fEffectsMenu, "Project Fade &Out", "fFadeOutItem", [this] { FadeOutClick(); });
   fFadeOutItem->setCheckable(true);
+  fShowLyricsItem = addItem(fEffectsMenu, "Show &Lyrics in Video", "fShowLyricsItem",
+                            [this] { ShowLyricsClick(); });
+  fShowLyricsItem->setCheckable(true);
+  ui::SetHint(fShowLyricsItem, "The song's lyrics as karaoke captions in the preview and videos");
+  fLyricsSettingsItem = addItem(fEffectsMenu, "L&yrics Settings...", "fLyricsSettingsItem",
+                                [this] { LyricsSettingsClick(); });
+  ui::SetHint(fLyricsSettingsItem, "Where the lyrics stand and their font");
   fEffectsMenu->addSeparator();
   // The wizard's effects page: the wizard is not part of the editor yet.
   fSetEffectsItem = addItem(fEffectsMenu, "&Set Effects...", "fSetEffectsItem", [] {});
@@ -226,7 +233,7 @@ void TMain::connectControls() {
   click(fPreviewBtn, [this] { PreviewClick(); });
   click(fSaveBtn, [this] { Save(); });
   // Sharing belongs to the online side of the window.
-  click(fUploadBtn, [] {});
+  click(fUploadBtn, [this] { ShareClick(); });
   click(fSetStartBtn, [this] { SetStartClick(fSetStartBtn->isChecked()); });
   click(fSetStopBtn, [this] { SetStopClick(fSetStopBtn->isChecked()); });
   click(fEffectsBtn, [] {});

@@ -136,6 +136,7 @@ void TMain::RefreshChecks() {
   const tProjectC &project = Project();
   fFadeInItem->setChecked(project.fFadeIn);
   fFadeOutItem->setChecked(project.fFadeOut);
+  fShowLyricsItem->setChecked(project.fCaptions.fLyrics);
   fSaveRelativeItem->setChecked(project.fRelativePaths);
 }
 
@@ -167,7 +168,16 @@ bool TMain::LoadMusic() {
       return false;
     }
     fGraphicSound->SetFilename(project.fMusicFile);
-    fGraphicSound->SetActive(true);
+    try {
+      fGraphicSound->SetActive(true);
+    } catch (const tMusicFileErrorC &rError) {
+      // The song changed since it was checked: said like any song that
+      // does not open.
+      const QString music = project.fMusicFile;
+      ui::tDialogServiceC::Message(this, app::CouldNotOpen(music, rError.Reason()));
+      NewProject();
+      return false;
+    }
   }
   if (!project.fMapFile.isEmpty() && QFileInfo::exists(project.fMapFile)) {
     LoadBeatMap(project.fMapFile, fScaleRuler->Markers());
@@ -264,13 +274,14 @@ void TMain::FindBeats(const QString &rPath) {
   fBeatJob = nullptr;
   // The song opens without markers; the message follows once it has loaded.
   if (cancelled || !error.isEmpty())
-    Notify(app::BeatsNotFound(rPath, error));
+    Notify(job.SaveFailed() ? app::BeatsNotSaved(rPath, error) : app::BeatsNotFound(rPath, error));
 }
 
 void TMain::InstallMusicDrops() {
   fGraphicSound->setAcceptDrops(true);
   auto *hook = new tEventHookC(
       [this](QObject *rWatched, QEvent *rEvent) { return MusicDropEvent(rWatched, rEvent); }, this);
+  fMusicDropHook = hook;
   // After the window's own filter on the timeline, so that it sees the
   // drops first.
   fGraphicSound->installEventFilter(hook);
@@ -433,8 +444,8 @@ void TMain::MusicDecodeError(const QString &rError) {
 }
 
 void TMain::RecoveryFailed(const QString &rError) {
-  Notify(QString("Your unsaved changes could not be kept for recovery after a crash. Save the "
-                 "project to keep them. %1")
+  Notify(QString("Your unsaved changes could not be kept for recovery after a crash (%1). Save "
+                 "the project to keep them.")
              .arg(rError));
 }
 

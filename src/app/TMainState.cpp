@@ -3,6 +3,8 @@
 
 #include "TMain.h"
 
+#include "ErrorHandler.h"
+
 #include "ui/DialogService.h"
 #include "ui/controls/TGraphicSound.h"
 #include "ui/controls/TPhotoTimeline.h"
@@ -74,7 +76,14 @@ bool TMain::AskToSave() {
   case ui::tAnswerE::eCancel:
     return false;
   case ui::tAnswerE::eYes:
-    return Save();
+    // A save that fails keeps the project and what was about to replace
+    // it waits: closing the window must not go on and lose the changes.
+    try {
+      return Save();
+    } catch (...) {
+      app::ShowErrorMessage(this, app::CurrentErrorMessage());
+      return false;
+    }
   default:
     // The changes are given up: nothing to recover.
     fDocument->DiscardRecovery();

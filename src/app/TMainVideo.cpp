@@ -13,6 +13,7 @@
 #include "ui/dialogs/TVideoReady.h"
 #include "ui/preview/TPreview.h"
 
+#include "output/VideoProfile.h"
 #include "project/ProgramFolder.h"
 #include "project/Project.h"
 #include "project/options/Options.h"
@@ -27,10 +28,37 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 const QString cVideoFilter = "Windows Media Video (*.wmv)|*.wmv|MPEG-4 Video (*.mp4)|*.mp4|"
                              "Any File (*.*)|*.*";
+
+// The profiles "Make Local Video..." offers, as the save dialog lists them.
+struct tLocalProfileR {
+  tVideoProfileE fProfile;
+  const char *fCaption;
+  tContentOptionE fSize; // the content's size option
+};
+constexpr tLocalProfileR cLocalProfiles[] = {
+    {eProfileLocal, "Standard 640 x 480", eLarge},
+    {eProfileHd, "HD 1280 x 720", eHd},
+    {eProfileFullHd, "Full HD 1920 x 1080", eFullHd},
+    {eProfilePortrait, "Portrait 1080 x 1920", ePortrait},
+    {eProfileSquare, "Square 1080 x 1080", eSquare},
+};
+
+// The remembered profile of local videos (the standard one until another
+// was chosen).
+const tLocalProfileR &LocalProfile() {
+  tVideoProfileE profile = eProfileLocal;
+  VideoProfileByName(ReadOptionString("VideoProfile"), profile);
+  for (const tLocalProfileR &entry : cLocalProfiles)
+    if (entry.fProfile == profile)
+      return entry;
+  return cLocalProfiles[0];
+}
 
 // A provider that keeps its content alive: the preview window and a video
 // job may hold the provider after the window let go of the content.
@@ -83,8 +111,12 @@ void TMain::PreviewClick() {
     return;
   PauseClick();
   // The explorer's StopPreview belongs here once the frame is in place.
-  BuildContent(eFast | eLarge);
-  fPreview->Open(std::make_shared<tOwningProviderC>(fContent, fLargeOverlayImg));
+  // The chosen profile's proportions at preview size, letterboxed by the
+  // preview; the logo belongs to the standard size only.
+  const tLocalProfileR &profile = LocalProfile();
+  BuildContent(eFast | profile.fSize);
+  fPreview->Open(std::make_shared<tOwningProviderC>(
+      fContent, profile.fProfile == eProfileLocal ? fLargeOverlayImg : QImage()));
   fContent.reset();
   fPreview->exec();
 }
@@ -104,12 +136,25 @@ QString TMain::SuggestedVideoPath() const {
 void TMain::MakeLocalVideoClick() {
   if (!CheckBeforeVideo("Make Local Video"))
     return;
+  // The profile beside the file type; the H.264 ones write MP4.
+  ui::tSaveChoiceR choice;
+  choice.fCaption = "Profile";
+  choice.fHint = "The video's size and shape: standard, HD, full HD, portrait or square";
+  for (const tLocalProfileR &entry : cLocalProfiles) {
+    choice.fItems << entry.fCaption;
+    choice.fExtensions << (VideoProfile(entry.fProfile).fH264 ? "mp4" : "");
+    if (&entry == &LocalProfile())
+      choice.fIndex = int(choice.fItems.size()) - 1;
+  }
   const QString name =
       ui::tDialogServiceC::SaveFile(this, "Make Local Video", cVideoFilter, "wmv",
-                                    ui::tFolderKindE::eVideos, SuggestedVideoPath());
+                                    ui::tFolderKindE::eVideos, SuggestedVideoPath(), &choice);
   if (name.isEmpty())
     return;
-  MakeVideo(true, name);
+  const tLocalProfileR &chosen =
+      cLocalProfiles[std::clamp<qsizetype>(choice.fIndex, 0, std::size(cLocalProfiles) - 1)];
+  WriteOptionString("VideoProfile", VideoProfile(chosen.fProfile).fName);
+  MakeVideo(chosen.fProfile, name);
 }
 
 void TMain::MakeUploadVideoClick() {
@@ -118,20 +163,30 @@ void TMain::MakeUploadVideoClick() {
                                     ui::tFolderKindE::eVideos, SuggestedVideoPath());
   if (name.isEmpty())
     return;
-  MakeVideo(false, name);
+  MakeVideo(eProfileUpload, name);
 }
 
 void TMain::MakeVideo(bool rUseLocal, const QString &rFileName) {
+  MakeVideo(rUseLocal ? eProfileLocal : eProfileUpload, rFileName);
+}
+
+void TMain::MakeVideo(tVideoProfileE rProfile, const QString &rFileName) {
   if (fVideoJob)
     return;
   PauseClick();
-  BuildContent(rUseLocal ? eLarge : 0u);
+  tContentOptions size = 0;
+  for (const tLocalProfileR &entry : cLocalProfiles)
+    if (entry.fProfile == rProfile)
+      size = entry.fSize;
+  BuildContent(size);
   const QString path = QDir(ProgramFolder()).absoluteFilePath(rFileName);
-  auto provider =
-      std::make_shared<tOwningProviderC>(fContent, rUseLocal ? fLargeOverlayImg : fSmallOverlayImg);
+  const QImage overlay = rProfile == eProfileLocal    ? fLargeOverlayImg
+                         : rProfile == eProfileUpload ? fSmallOverlayImg
+                                                      : QImage();
+  auto provider = std::make_shared<tOwningProviderC>(fContent, overlay);
   fContent.reset();
   fVideoFileName = path;
-  fVideoJob = new tVideoJobC(nullptr, provider, rUseLocal, path, this);
+  fVideoJob = new tVideoJobC(nullptr, provider, rProfile, path, this);
   connect(fVideoJob, &tVideoJobC::Progress, this,
           [this](int rPercent) { VideoProgress(rPercent); });
   connect(fVideoJob, &tVideoJobC::Finished, this,

@@ -12,9 +12,9 @@ struct tCancelledR {};
 } // namespace
 
 tVideoJobC::tVideoJobC(std::shared_ptr<const tContentC> rContent, IMediaProviderP rProvider,
-                       bool rUseLocal, const QString &rFileName, QObject *rParent)
+                       tVideoProfileE rProfile, const QString &rFileName, QObject *rParent)
     : QObject(rParent), fContent(std::move(rContent)), fProvider(std::move(rProvider)),
-      fUseLocal(rUseLocal), fFileName(rFileName) {}
+      fProfile(rProfile), fFileName(rFileName) {}
 
 tVideoJobC::~tVideoJobC() {
   CancelAndWait();
@@ -34,7 +34,7 @@ void tVideoJobC::run() {
   QString error;
   bool cancelled = false;
   try {
-    tEncoderC encoder(fUseLocal);
+    tEncoderC encoder(fProfile);
     encoder.fFileName = fFileName;
     encoder.fProvider = fProvider;
     int lastPercent = -1;

@@ -5,6 +5,7 @@
 // encoder at its next frame, and the encoder leaves no file behind.
 
 #include "base/MediaProvider.h"
+#include "output/VideoProfile.h"
 
 #include <QObject>
 #include <QString>
@@ -18,8 +19,8 @@ class tVideoJobC : public QObject {
   Q_OBJECT
 public:
   // rContent is shared with whoever built it and kept until the job ends.
-  tVideoJobC(std::shared_ptr<const tContentC> rContent, IMediaProviderP rProvider, bool rUseLocal,
-             const QString &rFileName, QObject *rParent = nullptr);
+  tVideoJobC(std::shared_ptr<const tContentC> rContent, IMediaProviderP rProvider,
+             tVideoProfileE rProfile, const QString &rFileName, QObject *rParent = nullptr);
   // Cancels and waits for the thread.
   ~tVideoJobC() override;
 
@@ -38,7 +39,7 @@ private:
 
   std::shared_ptr<const tContentC> fContent;
   IMediaProviderP fProvider;
-  bool fUseLocal;
+  tVideoProfileE fProfile;
   QString fFileName;
   std::atomic<bool> fCancelled{false};
   std::thread fThread;

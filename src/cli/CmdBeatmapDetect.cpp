@@ -14,16 +14,18 @@
 
 namespace {
 void PrintHelp() {
-  std::printf("Usage: vantorel-cli beatmap-detect MUSIC [-o OUT.czm] [--density "
-              "beat|bar|2bars|SECONDSs]\n\n"
-              "Finds the beats of a music file and writes a beat map (.czm): every beat as a\n"
-              "marker, and photo positions (type 1) on strong beats, never closer than 1.5 s.\n"
-              "  -o         where to write (default: the program's metadata folder under the\n"
-              "             music file's name and a key of its content, where the editor\n"
-              "             looks for it)\n"
-              "  --density  beat, bar, 2bars, or SECONDSs: the beat closest to every SECONDS\n"
-              "             seconds, bar starts preferred (default 4s)\n"
-              "Prints {\"file\", \"bpm\", \"beats\", \"photo_markers\"}.\n");
+  std::printf(
+      "Usage: vantorel-cli beatmap-detect MUSIC [-o OUT.czm] [--density "
+      "beat|bar|2bars|SECONDSs]\n\n"
+      "Finds the beats, the metre and the bar starts of a music file and writes a beat\n"
+      "map (.czm): every beat as a marker, and photo positions (type 1) on bar starts,\n"
+      "never closer than 1.5 s.\n"
+      "  -o         where to write (default: the program's metadata folder under the\n"
+      "             music file's name and a key of its content, where the editor\n"
+      "             looks for it)\n"
+      "  --density  beat, bar, 2bars, or SECONDSs: the bar start closest to every\n"
+      "             SECONDS seconds (default 4s)\n"
+      "Prints {\"file\", \"bpm\", \"beats\", \"meter\", \"downbeats\", \"photo_markers\"}.\n");
 }
 } // namespace
 
@@ -66,6 +68,8 @@ int RunBeatmapDetect(const QStringList &rArgs) {
     PrintJsonLine(QJsonObject{{"file", map.fFile},
                               {"bpm", std::round(map.fBpm * 10.0) / 10.0},
                               {"beats", map.fBeats},
+                              {"meter", map.fMeter},
+                              {"downbeats", map.fDownbeats},
                               {"photo_markers", map.fPhotoMarkers}});
   } catch (const std::exception &e) {
     return FailWith("beatmap-detect: " + QString::fromUtf8(e.what()));

@@ -1,5 +1,6 @@
 // vantorel-cli make --music SONG PHOTO|FOLDER... -o PROJECT.cpf
-//   [--render OUT.wmv|OUT.mp4] [--profile local|upload] [--no-effects] [--order name|date]
+//   [--render OUT.wmv|OUT.mp4] [--profile local|upload|hd|fullhd|portrait|square]
+//   [--lyrics] [--no-effects] [--order name|date]
 // A project made the way the new-project wizard makes one: the song's beat
 // map (found, or detected and saved), the photos spread over its markers
 // with the default pan-and-zoom and dissolve; optionally its video.
@@ -14,6 +15,7 @@
 #include "media/BeatMap.h"
 #include "media/MessageBox.h"
 #include "media/TrackFiles.h"
+#include "output/VideoProfile.h"
 #include "project/Project.h"
 #include "project/distribution/DistributionMgr.h"
 #include "project/paths/NativePaths.h"
@@ -25,6 +27,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QTimer>
 #include <cstdio>
 #include <stdexcept>
@@ -34,28 +37,33 @@ namespace {
 constexpr int cPhotoTimeoutMs = 10 * 60 * 1000;
 
 void PrintHelp() {
-  std::printf("Usage: vantorel-cli make --music SONG PHOTO|FOLDER... -o PROJECT.cpf\n"
-              "         [--render OUT.wmv|OUT.mp4] [--profile local|upload] [--no-effects]\n"
-              "         [--order name|date]\n\n"
-              "Makes a project as the new-project wizard does: the song's beat map from the\n"
-              "program's metadata folder, or, when it has none, one detected and saved there;\n"
-              "the photos spread over its photo positions with a pan-and-zoom and a dissolve\n"
-              "where the spans allow.\n"
-              "  --order       name (default): in the order given, each folder's pictures by\n"
-              "                name; date: all by the date taken (EXIF), then name\n"
-              "  --render      also write the project's video, as the render command does\n"
-              "  --profile     the video's profile: local (default) or upload\n"
-              "  --no-effects  the video without effects, transitions or captions (the\n"
-              "                project keeps them)\n"
-              "Photos beyond the beat map's photo positions are left out with a warning.\n"
-              "Prints {\"project\", \"music\", \"beat_map\", \"beat_map_detected\", \"photos\",\n"
-              "\"unused\", \"dropped\", \"start\", \"stop\"}, then the render command's line.\n"
-              "Exit status 0 only when the project (and the video, when asked) was written.\n");
+  std::printf(
+      "Usage: vantorel-cli make --music SONG PHOTO|FOLDER... -o PROJECT.cpf\n"
+      "         [--render OUT.wmv|OUT.mp4] [--profile local|upload|hd|fullhd|portrait|square]\n"
+      "         [--lyrics] [--no-effects] [--order name|date]\n\n"
+      "Makes a project as the new-project wizard does: the song's beat map from the\n"
+      "program's metadata folder, or, when it has none, one detected and saved there;\n"
+      "the photos spread over its photo positions with a pan-and-zoom and a dissolve\n"
+      "where the spans allow.\n"
+      "  --order       name (default): in the order given, each folder's pictures by\n"
+      "                name; date: all by the date taken (EXIF), then name\n"
+      "  --render      also write the project's video, as the render command does\n"
+      "  --profile     the video's profile, as the render command takes it\n"
+      "  --lyrics      show the track's lyrics as karaoke captions: stored in the\n"
+      "                project and shown in its video\n"
+      "  --no-effects  the video without effects, transitions or captions (the\n"
+      "                project keeps them)\n"
+      "Photos beyond the beat map's photo positions are left out with a warning.\n"
+      "Prints {\"project\", \"music\", \"beat_map\", \"beat_map_detected\", \"meter\",\n"
+      "\"downbeats\", \"photos\", \"unused\", \"dropped\", \"start\", \"stop\"} (the metre\n"
+      "and the number of bar starts of a detected map, null for a map found), then\n"
+      "the render command's line.\n"
+      "Exit status 0 only when the project (and the video, when asked) was written.\n");
 }
 
 struct tMakeArgsR {
   QString fMusic, fOutput, fVideo, fProfile = "local";
-  bool fNoEffects = false;
+  bool fNoEffects = false, fLyrics = false;
   tPhotoOrderE fOrder = tPhotoOrderE::eName;
   QStringList fPhotos;
 };
@@ -75,8 +83,9 @@ QString parse(const QStringList &rArgs, tMakeArgsR &rResult) {
       rResult.fVideo = rArgs[++i];
     } else if (arg == "--profile") {
       rResult.fProfile = rArgs[++i];
-      if (rResult.fProfile != "local" && rResult.fProfile != "upload")
-        return "--profile must be local or upload";
+      tVideoProfileE profile;
+      if (!VideoProfileByName(rResult.fProfile, profile))
+        return "--profile must be local, upload, hd, fullhd, portrait or square";
     } else if (arg == "--order") {
       const QString order = rArgs[++i];
       if (order != "name" && order != "date")
@@ -84,6 +93,8 @@ QString parse(const QStringList &rArgs, tMakeArgsR &rResult) {
       rResult.fOrder = order == "date" ? tPhotoOrderE::eDate : tPhotoOrderE::eName;
     } else if (arg == "--no-effects") {
       rResult.fNoEffects = true;
+    } else if (arg == "--lyrics") {
+      rResult.fLyrics = true;
     } else if (arg.startsWith('-') && arg.size() > 1) {
       return QString("unknown option \"%1\"").arg(arg);
     } else {
@@ -164,6 +175,7 @@ int RunMake(const QStringList &rArgs) {
     tTrackFilesR trackFiles = FindTrackFiles(music);
     const bool detected = trackFiles.fMapFile.isEmpty();
     int length = 0;
+    QJsonValue meter, downbeats; // what a found map does not tell
     if (detected) {
       // Detection decodes the whole track and measures it on the way. The
       // map goes under a key of the song's content, where the lookup finds
@@ -171,6 +183,8 @@ int RunMake(const QStringList &rArgs) {
       const tDetectedMapR map =
           DetectAndSaveBeatMapWithProgress(music, QString(), tPhotoDensityR{});
       length = map.fDurationMs;
+      meter = map.fMeter;
+      downbeats = map.fDownbeats;
       trackFiles.fMapFile = QDir::toNativeSeparators(map.fFile);
     } else {
       length = musicLength(music);
@@ -265,12 +279,18 @@ int RunMake(const QStringList &rArgs) {
         std::all_of(placed.cbegin(), placed.cend(),
                     [&](const QString &rPhoto) { return isInside(folder, rPhoto); });
     project.fFileName = output;
+    if (args.fLyrics) {
+      project.fCaptions.fLyrics = true;
+      project.fCaptions.fStored = true;
+    }
     project.SaveToFile(output);
 
     PrintJsonLine(QJsonObject{{"project", output},
                               {"music", music},
                               {"beat_map", trackFiles.fMapFile},
                               {"beat_map_detected", detected},
+                              {"meter", meter},
+                              {"downbeats", downbeats},
                               {"photos", QJsonArray::fromStringList(placed)},
                               {"unused", QJsonArray::fromStringList(unused)},
                               {"dropped", QJsonArray::fromStringList(dropped)},
@@ -286,6 +306,8 @@ int RunMake(const QStringList &rArgs) {
   QStringList renderArgs{output, "-o", args.fVideo, "--profile", args.fProfile};
   if (args.fNoEffects)
     renderArgs << "--no-effects";
+  if (args.fLyrics)
+    renderArgs << "--lyrics";
   tContentArgsR render;
   if (const QString error = ParseContentArgs(renderArgs, eArgOutput | eArgProfile, render);
       !error.isEmpty())

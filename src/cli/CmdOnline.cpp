@@ -10,6 +10,9 @@
 #include <cstdio>
 
 int RunOnlinePostVideo(const QStringList &rArgs);
+int RunOnlineWhoAmI(const QStringList &rArgs);
+int RunOnlineForget(const QStringList &rArgs);
+int RunOnlineDownload(const QStringList &rArgs);
 
 namespace {
 
@@ -173,6 +176,9 @@ const tOnlineCommandR kCommands[] = {
     {"templates", "Print a page of the project templates", &RunTemplates},
     {"post-video", "Post a video, upload it by HTTP PUT and finish the post", &RunOnlinePostVideo},
     {"stat", "Record a download, render or upload of a library track", &RunStat},
+    {"whoami", "Print the stored account and the sign-in it reaches now", &RunOnlineWhoAmI},
+    {"forget", "Erase the stored account and its password", &RunOnlineForget},
+    {"download", "Download and unpack a library track or template", &RunOnlineDownload},
 };
 
 void PrintOnlineHelp() {

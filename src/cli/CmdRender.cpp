@@ -1,5 +1,6 @@
-// vantorel-cli render PROJECT.cpf -o OUT.wmv|OUT.mp4 [--profile local|upload]
-//   [--no-effects] [--range START STOP] [--strict]
+// vantorel-cli render PROJECT.cpf -o OUT.wmv|OUT.mp4
+//   [--profile local|upload|hd|fullhd|portrait|square] [--lyrics] [--no-effects]
+//   [--range START STOP] [--strict]
 // Writes a project's video the way the editor's "Make Local Video..." and
 // "Make Upload Video..." do: local = 640x480 at 30 fps with the large logo,
 // upload = 360x270 at 15 fps with the small one.
@@ -13,12 +14,17 @@
 namespace {
 
 void PrintRenderHelp() {
-  std::printf("Usage: vantorel-cli render PROJECT.cpf -o OUT.wmv|OUT.mp4 [--profile local|upload]\n"
+  std::printf("Usage: vantorel-cli render PROJECT.cpf -o OUT.wmv|OUT.mp4\n"
+              "         [--profile local|upload|hd|fullhd|portrait|square] [--lyrics]\n"
               "         [--no-effects] [--range START STOP] [--strict]\n\n"
               "Writes the project's video. .mp4 gives H.264 + AAC; any other name gives\n"
               "ASF (.wmv) with Windows Media Video and Audio.\n"
               "  --profile     local (default): 640x480 at 30 fps, large logo;\n"
-              "                upload: 360x270 at 15 fps, small logo\n"
+              "                upload: 360x270 at 15 fps, small logo;\n"
+              "                hd 1280x720, fullhd 1920x1080, portrait 1080x1920,\n"
+              "                square 1080x1080: 30 fps, H.264 + AAC, always .mp4\n"
+              "  --lyrics      the track's lyrics as karaoke captions (also shown without\n"
+              "                it when the project asks for them)\n"
               "  --no-effects  plain photos: no effects, transitions or captions\n"
               "  --range       project times START..STOP in ms (default: the project's\n"
               "                start and stop, or the whole track when unset); a range\n"

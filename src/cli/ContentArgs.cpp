@@ -11,7 +11,7 @@ bool ToInt(const QString &rText, int &rValue) {
 QString ParseContentArgs(const QStringList &rArgs, unsigned rAccepted, tContentArgsR &rResult) {
   const bool frameSize = rAccepted & eArgFrameSize;
   QString size = "large";
-  bool fast = false, noEffects = false;
+  bool fast = false, noEffects = false, lyrics = false;
   for (int i = 0; i < rArgs.size(); ++i) {
     const QString &arg = rArgs[i];
     const auto value = [&](int rAhead) -> const QString * {
@@ -43,10 +43,12 @@ QString ParseContentArgs(const QStringList &rArgs, unsigned rAccepted, tContentA
       rResult.fHasRange = true;
       i += 2;
     } else if ((rAccepted & eArgProfile) && arg == "--profile") {
-      if (!value(1) || (*value(1) != "local" && *value(1) != "upload"))
-        return "--profile must be local or upload";
-      rResult.fLocal = *value(1) == "local";
+      if (!value(1) || !VideoProfileByName(*value(1), rResult.fProfile))
+        return "--profile must be local, upload, hd, fullhd, portrait or square";
+      rResult.fLocal = rResult.fProfile != eProfileUpload;
       ++i;
+    } else if ((rAccepted & eArgProfile) && arg == "--lyrics") {
+      lyrics = true;
     } else if ((rAccepted & eArgOutput) && arg == "-o") {
       if (!value(1) || value(1)->isEmpty())
         return "-o needs an output file";
@@ -64,8 +66,13 @@ QString ParseContentArgs(const QStringList &rArgs, unsigned rAccepted, tContentA
     return "no project file given";
   tContentOptions options = 0;
   if (rAccepted & eArgProfile) {
-    if (rResult.fLocal)
+    static constexpr tContentOptionE cSizes[] = {eHd, eFullHd, ePortrait, eSquare};
+    if (rResult.fProfile >= eProfileHd)
+      options |= cSizes[rResult.fProfile - eProfileHd];
+    else if (rResult.fLocal)
       options |= eLarge;
+    if (lyrics)
+      options |= eLyrics;
   } else if (size == "large") {
     options |= eLarge;
   } else if (size == "medium") {

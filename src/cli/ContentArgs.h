@@ -3,9 +3,10 @@
 // frame, content-info and render commands:
 //   --no-effects  --range START STOP  --strict  (all of them)
 //   --size large|medium|small  --fast  --time MS (frame, content-info)
-//   --profile local|upload                      (render)
+//   --profile local|upload|hd|fullhd|portrait|square  --lyrics  (render)
 //   -o FILE                                     (frame, render)
 
+#include "output/VideoProfile.h"
 #include "project/Project.h"
 #include "render/content/ContentOptions.h"
 
@@ -17,13 +18,15 @@
 enum tContentArgE : unsigned {
   eArgOutput = 1u << 0,    // -o FILE
   eArgFrameSize = 1u << 1, // --size, --fast, --time
-  eArgProfile = 1u << 2,   // --profile: local = eLarge, upload = no size option
+  eArgProfile = 1u << 2,   // --profile: local = eLarge, upload = no size option, the
+                           // H.264 ones their sizes; --lyrics
 };
 
 struct tContentArgsR {
   QString fProject;
   tContentOptions fOptions = eLarge;
   bool fLocal = true; // --profile local
+  tVideoProfileE fProfile = eProfileLocal;
   bool fHasRange = false;
   bool fStrict = false; // a photo that cannot be loaded is an error
   int fStart = 0, fStop = 0;

@@ -61,16 +61,21 @@ int RenderProjectVideo(const QString &rCommand, const tContentArgsR &rArgs) {
   try {
     QElapsedTimer clock;
     clock.start();
+    if (VideoProfile(rArgs.fProfile).fH264 && ContainerForFile(rArgs.fOutput) != eMp4)
+      return FailWith(QString(rCommand + ": --profile %1 writes MP4: the output must end in .mp4")
+                          .arg(VideoProfile(rArgs.fProfile).fName));
     tLoadedProjectC loaded(rArgs.fProject, rCommand, rArgs.fStrict);
     const std::unique_ptr<tContentC> content =
         loaded.BuildContent(rArgs.fOptions, rArgs.fHasRange, rArgs.fStart, rArgs.fStop);
     if (content->SampleCount() <= 0)
       return FailWith(rCommand + ": the range holds no sound");
+    if ((rArgs.fOptions & eLyrics) && !content->Captions())
+      PrintWarning(rCommand, "the project has no readable lyrics file; the video has no captions");
     auto provider = std::make_shared<tContentMediaProviderC>(
         *content, OverlayImage(content->Width(), content->Height()));
 
     const QString output = QFileInfo(rArgs.fOutput).absoluteFilePath();
-    tEncoderC encoder(rArgs.fLocal);
+    tEncoderC encoder(rArgs.fProfile);
     encoder.fFileName = output;
     encoder.fProvider = provider;
     const tSoundBufferC &sound = loaded.SoundBuffer();
@@ -113,8 +118,9 @@ int RenderProjectVideo(const QString &rCommand, const tContentArgsR &rArgs) {
 
     QJsonObject result;
     result["file"] = output;
-    result["container"] = ContainerForFile(output) == eMp4 ? "mp4" : "asf";
-    result["profile"] = rArgs.fLocal ? "local" : "upload";
+    result["container"] = ContainerFor(rArgs.fProfile, output) == eMp4 ? "mp4" : "asf";
+    result["profile"] = VideoProfile(rArgs.fProfile).fName;
+    result["lyrics"] = content->Captions() != nullptr;
     result["width"] = content->Width();
     result["height"] = content->Height();
     result["frame_rate"] = content->FrameRate();

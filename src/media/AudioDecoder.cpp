@@ -123,7 +123,8 @@ struct tAudioDecoderC::tImplR {
   tMusicFileErrorC failure(const char *rWhat, int rCode) const {
     QString reason;
     if (rCode == AVERROR_EXIT)
-      reason = QStringLiteral("no progress for %1 ms").arg(fStallLimit.count());
+      reason = QStringLiteral("it took too long: nothing could be read for %1 seconds")
+                   .arg(double(fStallLimit.count()) / 1000.0);
     else if ((rCode == AVERROR_INVALIDDATA || rCode == AVERROR(EINVAL)) &&
              std::string_view(rWhat) == "cannot open")
       // The format could not be told from the bytes.

@@ -5,6 +5,7 @@
 #include "project/XmlText.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <stdexcept>
 #include <vector>
 
@@ -34,6 +35,19 @@ void readMarkers(const QString &rPath, tIntegerListC<int> &rMarkers) {
 }
 } // namespace
 
+namespace {
+// "the beat map holiday.czm", or for a map the editor found itself, kept
+// under a key of the song's content, "the beat map found for holiday": the
+// key means nothing to a person.
+QString ShownMap(const QString &rPath) {
+  static const QRegularExpression detected(QStringLiteral("^(.*)-[0-9a-f]{16}\\.czm$"));
+  const QString name = QFileInfo(rPath).fileName();
+  const QRegularExpressionMatch match = detected.match(name);
+  return match.hasMatch() ? QStringLiteral("the beat map found for %1").arg(match.captured(1))
+                          : QStringLiteral("the beat map %1").arg(name);
+}
+} // namespace
+
 void LoadBeatMap(const QString &rPath, tIntegerListC<int> &rMarkers, IMessageBox *rMessages) {
   rMarkers.Clear();
   QString reason;
@@ -48,7 +62,6 @@ void LoadBeatMap(const QString &rPath, tIntegerListC<int> &rMarkers, IMessageBox
     reason = QString::fromUtf8(rError.what());
   }
   (rMessages ? *rMessages : CurrentMessageBox())
-      .ShowMessage(QStringLiteral("Could not read the beat map %1: %2; the music is shown "
-                                  "without beats.")
-                       .arg(QFileInfo(rPath).fileName(), reason));
+      .ShowMessage(QStringLiteral("Could not read %1: %2; the music is shown without beats.")
+                       .arg(ShownMap(rPath), reason));
 }

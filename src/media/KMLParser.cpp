@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 namespace {
-void addLine(const QDomElement &rLine, tIntegerListC<tPromptC *> &rPrompts) {
+void addLine(const QDomElement &rLine, tIntegerListC<tPromptC *> &rPrompts, int &rLines) {
   QString text;
   for (QDomElement s = rLine.firstChildElement("lyr"); !s.isNull(); s = s.nextSiblingElement("lyr"))
     text += s.attribute("s");
@@ -23,8 +23,10 @@ void addLine(const QDomElement &rLine, tIntegerListC<tPromptC *> &rPrompts) {
       prompt->fDuration = KmlSecondsToMs(timing.mid(comma + 1));
     }
     prompt->fSyllable = s.attribute("s");
+    prompt->fLine = rLines;
     rPrompts.Add(prompt->fTime, prompt);
   }
+  ++rLines;
 }
 } // namespace
 
@@ -117,13 +119,14 @@ void tKMLParserC::Load(const QString &rPath) {
   const QDomElement root = document.documentElement();
   if (root.tagName() != QLatin1String("karaoke"))
     throw std::runtime_error("expected 'karaoke' node, not found");
+  int lines = 0;
   for (QDomElement page = root.firstChildElement("pg"); !page.isNull();
        page = page.nextSiblingElement("pg")) {
     if (!page.attribute("id").startsWith(QLatin1String("lyrics.")))
       continue;
     for (QDomElement line = page.firstChildElement("ln"); !line.isNull();
          line = line.nextSiblingElement("ln"))
-      addLine(line, fPrompts);
+      addLine(line, fPrompts, lines);
   }
 }
 

@@ -13,6 +13,7 @@ public:
   int fDuration = 0;
   int fEnd = 0; // the next syllable's start; set by FinishTimes
   QString fSyllable;
+  int fLine = 0; // which of the file's lines with text it belongs to, from 0
 };
 
 class tKMLParserC {

@@ -2,6 +2,7 @@
 
 #include "AudioDecoder.h"
 #include "SoundBuffer.h"
+#include "base/ClockText.h"
 
 #include <QFileInfo>
 #include <QMetaObject>
@@ -11,21 +12,6 @@ namespace {
 // A decoded stretch shorter than the declared length by this much (and by
 // a hundredth of it) is announced: decoders trim a few frames of their own.
 constexpr int64_t cShortMs = 500;
-
-// "0:00.2": where the music stops, to a tenth of a second.
-QString stopTime(int64_t rMs) {
-  const int64_t tenths = rMs / 100;
-  return QStringLiteral("%1:%2.%3")
-      .arg(tenths / 600)
-      .arg(tenths / 10 % 60, 2, 10, QLatin1Char('0'))
-      .arg(tenths % 10);
-}
-
-// "0:40": the track's length in whole seconds.
-QString lengthTime(int64_t rMs) {
-  const int64_t seconds = (rMs + 500) / 1000;
-  return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
 } // namespace
 
 tLoadBufferC::tLoadBufferC(ISoundLoadView &rView, tSoundBufferC &rBuffer, QObject *rParent)
@@ -51,11 +37,9 @@ void tLoadBufferC::run() {
   bool opened = false;
   try {
     if (declared > fBuffer.MaxFrames())
-      throw std::runtime_error(
-          QString("the track is too long: %1 sample frames, at most %2 can be held")
-              .arg(declared)
-              .arg(fBuffer.MaxFrames())
-              .toStdString());
+      throw std::runtime_error(QString("the track is too long to be held (%1 of sound)")
+                                   .arg(ClockText(durationMs))
+                                   .toStdString());
     tPcmBlockR block;
     while (!fStop.load() && fDecoder->Next(block)) {
       if (!opened) {
@@ -66,12 +50,15 @@ void tLoadBufferC::run() {
       if (!fBuffer.Write(block.fData, block.fFrames)) {
         if (block.fFrames > fBuffer.MaxFrames() - fBuffer.FrameCount())
           throw std::runtime_error(
-              QString("the track is too long: only the first %1 sample frames could be held")
-                  .arg(fBuffer.FrameCount())
+              QString("the track is too long: only its first %1 could be held")
+                  .arg(ClockText(int64_t(fBuffer.FrameCount()) * 1000 / block.fSampleRate))
                   .toStdString());
         throw std::runtime_error("cannot write the decoded sound to the temporary file");
       }
     }
+  } catch (const tMusicFileErrorC &e) {
+    // The file is named by the message around it.
+    error = e.Reason();
   } catch (const std::exception &e) {
     error = QString::fromUtf8(e.what());
   }
@@ -108,7 +95,7 @@ QString tLoadBufferC::completionMessage(const QString &rError, bool rOpened, int
   if (declaredMs > decodedMs) {
     const QString text =
         QStringLiteral("The music in %1 ends after %2 of its %3; the rest is silent.")
-            .arg(name, stopTime(decodedMs), lengthTime(declaredMs));
+            .arg(name, ClockTextTenths(decodedMs), ClockText(declaredMs));
     return rError.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, rError);
   }
   return QStringLiteral("%1 could not be read to its end (%2); the rest is silent.")

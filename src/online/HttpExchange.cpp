@@ -25,28 +25,28 @@ tHttpExchangeC::tHttpExchangeC(const tHttpLimitsR &rLimits) : fLimits(rLimits) {
   fManager.setProxy(QNetworkProxy::NoProxy);
 }
 
-QNetworkRequest tHttpExchangeC::prepare(QNetworkRequest rRequest) const {
+QNetworkRequest tHttpExchangeC::Prepare(QNetworkRequest rRequest, const tHttpLimitsR &rLimits) {
   CheckAddress(rRequest.url());
   // A redirect could lead a request with a password to a plain http:// host.
   rRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                         QNetworkRequest::ManualRedirectPolicy);
-  rRequest.setTransferTimeout(fLimits.fTimeoutMs);
+  rRequest.setTransferTimeout(rLimits.fTimeoutMs);
   return rRequest;
 }
 
 tHttpAnswerR tHttpExchangeC::Post(QNetworkRequest rRequest, const QByteArray &rBody) {
-  const QNetworkRequest request = prepare(std::move(rRequest));
+  const QNetworkRequest request = Prepare(std::move(rRequest), fLimits);
   return await(fManager.post(request, rBody));
 }
 
 tHttpAnswerR tHttpExchangeC::Put(QNetworkRequest rRequest, QIODevice &rBody,
                                  const std::function<void(qint64, qint64)> &rOnUpload) {
-  const QNetworkRequest request = prepare(std::move(rRequest));
+  const QNetworkRequest request = Prepare(std::move(rRequest), fLimits);
   return await(fManager.put(request, &rBody), rOnUpload);
 }
 
 tHttpAnswerR tHttpExchangeC::Get(QNetworkRequest rRequest) {
-  const QNetworkRequest request = prepare(std::move(rRequest));
+  const QNetworkRequest request = Prepare(std::move(rRequest), fLimits);
   return await(fManager.get(request));
 }
 
@@ -67,18 +67,23 @@ tHttpAnswerR tHttpExchangeC::await(QNetworkReply *rReply,
     QObject::connect(reply.get(), &QNetworkReply::uploadProgress, rOnUpload);
   if (!reply->isFinished())
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+  return ReadReply(*reply, tooLarge, fLimits);
+}
 
+tHttpAnswerR tHttpExchangeC::ReadReply(QNetworkReply &rReply, bool rTooLarge,
+                                       const tHttpLimitsR &rLimits) {
+  QNetworkReply *reply = &rReply;
   const QString address = reply->url().toDisplayString();
-  if (tooLarge)
+  if (rTooLarge)
     throw EVnConnectTransport(QString("the answer of %1 is larger than %2 bytes")
                                   .arg(address)
-                                  .arg(fLimits.fMaxReplyBytes));
+                                  .arg(rLimits.fMaxReplyBytes));
   // The transfer time-out aborts the reply: an aborted reply we did not
   // abort ourselves is one that stalled, before or after its headers.
   const QNetworkReply::NetworkError error = reply->error();
   if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
     throw EVnConnectTransport(
-        QString("%1 did not answer within %2 s").arg(address).arg(fLimits.fTimeoutMs / 1000.0));
+        QString("%1 did not answer within %2 s").arg(address).arg(rLimits.fTimeoutMs / 1000.0));
   // Below 200 are the errors of the connection and the proxy; above, the
   // HTTP statuses, which the caller reads.
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QIODevice;
+class QNetworkReply;
 
 struct tHttpLimitsR {
   int fTimeoutMs = 30000;             // without a byte sent or received
@@ -42,8 +43,14 @@ public:
                    const std::function<void(qint64, qint64)> &rOnUpload = {});
   tHttpAnswerR Get(QNetworkRequest rRequest);
 
+  // The request as every exchange sends it (address checked, no redirects
+  // followed, the time-out set); throws EVnConnectTransport.
+  static QNetworkRequest Prepare(QNetworkRequest rRequest, const tHttpLimitsR &rLimits);
+  // The answer of a finished reply, or EVnConnectTransport; rTooLarge: the
+  // reply was broken off for outgrowing its bound.
+  static tHttpAnswerR ReadReply(QNetworkReply &rReply, bool rTooLarge, const tHttpLimitsR &rLimits);
+
 private:
-  QNetworkRequest prepare(QNetworkRequest rRequest) const;
   tHttpAnswerR await(QNetworkReply *rReply,
                      const std::function<void(qint64, qint64)> &rOnUpload = {});
 

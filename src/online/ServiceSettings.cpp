@@ -7,6 +7,14 @@ QUrl ServiceUrl() {
   return QUrl(stored.isEmpty() ? QString(kDefaultServiceUrl) : stored);
 }
 
+QUrl ServicePageUrl(const QString &rPath) {
+  QUrl page = ServiceUrl();
+  page.setPath(rPath);
+  page.setQuery(QString());
+  page.setFragment(QString());
+  return page;
+}
+
 QString GuestUser() {
   const QString stored = ReadOptionString("GuestUser");
   return stored.isEmpty() ? QString("guest") : stored;

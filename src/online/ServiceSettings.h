@@ -8,6 +8,9 @@
 // (scripts/service starts it).
 inline const char *const kDefaultServiceUrl = "http://127.0.0.1:8642/soap/vnconnect";
 QUrl ServiceUrl();
+// A page of the service's web site beside its endpoint: rPath ("/support",
+// "/resend", "/terms", "/download") on the endpoint's scheme, host and port.
+QUrl ServicePageUrl(const QString &rPath);
 
 // The shared account anyone may browse the library with: the options
 // "GuestUser" and "GuestPassword", by default the service's "guest" account.

@@ -5,6 +5,7 @@
 #include "SoapWriter.h"
 #include "VnConnectCodec.h"
 #include "VnConnectErrors.h"
+#include "VnConnectRequests.h"
 
 #include <QXmlStreamReader>
 
@@ -16,121 +17,57 @@ public:
       : fEndpoint(rEndpoint), fTransport(std::move(rTransport)) {}
 
   QString Login(const QString &rUser, const QString &rPassword) override {
-    tSoapWriterC request("Login");
-    request.String("user", rUser);
-    request.String("password", rPassword);
-    const auto reply = call("Login", request);
-    return DecodeString(*reply, reply->Result());
+    return call<QString>(vnrequest::Login(rUser, rPassword));
   }
 
   QString Register(const QString &rEmail, const QString &rDisplayName,
                    const QString &rPassword) override {
-    tSoapWriterC request("Register");
-    request.String("email", rEmail);
-    request.String("displayname", rDisplayName);
-    request.String("password", rPassword);
-    const auto reply = call("Register", request);
-    return DecodeString(*reply, reply->Result());
+    return call<QString>(vnrequest::Register(rEmail, rDisplayName, rPassword));
   }
 
   bool IsVerified(const QString &rAuth) override {
-    tSoapWriterC request("IsVerified");
-    request.String("auth", rAuth);
-    const auto reply = call("IsVerified", request);
-    return DecodeBool(*reply, reply->Result());
+    return call<bool>(vnrequest::IsVerified(rAuth));
   }
 
   ListMusicResultType MusicList(const QString &rAuth, int rSearchCategory, int rStartIndex,
                                 int rMaxResults) override {
-    tSoapWriterC request("MusicList");
-    request.String("auth", rAuth);
-    request.Int("searchCategory", rSearchCategory);
-    request.Int("startIndex", rStartIndex);
-    request.Int("maxResults", rMaxResults);
-    const auto reply = call("MusicList", request);
-    return DecodeListMusicResult(*reply, reply->Result());
+    return call<ListMusicResultType>(
+        vnrequest::MusicList(rAuth, rSearchCategory, rStartIndex, rMaxResults));
   }
 
   ListTemplatesResultType TemplatesList(const QString &rAuth, int rStartIndex,
                                         int rMaxResults) override {
-    tSoapWriterC request("TemplatesList");
-    request.String("auth", rAuth);
-    request.Int("startIndex", rStartIndex);
-    request.Int("maxResults", rMaxResults);
-    const auto reply = call("TemplatesList", request);
-    return DecodeListTemplatesResult(*reply, reply->Result());
+    return call<ListTemplatesResultType>(vnrequest::TemplatesList(rAuth, rStartIndex, rMaxResults));
   }
 
   CategoryMapArrayType CategoryList(const QString &rAuth, const QString &rContentType) override {
-    tSoapWriterC request("CategoryList");
-    request.String("auth", rAuth);
-    request.String("contentType", rContentType);
-    const auto reply = call("CategoryList", request);
-    return DecodeCategoryMapArray(*reply, reply->Result());
+    return call<CategoryMapArrayType>(vnrequest::CategoryList(rAuth, rContentType));
   }
 
   PostVideoResultType PostVideo(const QString &rAuth, const PostVideoType &rVideo,
                                 const QString &rVidId) override {
-    tSoapWriterC request("PostVideo");
-    request.String("auth", rAuth);
-    EncodePostVideo(request, "video", rVideo);
-    request.String("vidid", rVidId);
-    const auto reply = call("PostVideo", request);
-    return DecodePostVideoResult(*reply, reply->Result());
+    return call<PostVideoResultType>(vnrequest::PostVideo(rAuth, rVideo, rVidId));
   }
 
   bool FinishPostVideo(const QString &rAuth, const QString &rVidId) override {
-    tSoapWriterC request("FinishPostVideo");
-    request.String("auth", rAuth);
-    request.String("vidid", rVidId);
-    const auto reply = call("FinishPostVideo", request);
-    return DecodeBool(*reply, reply->Result());
+    return call<bool>(vnrequest::FinishPostVideo(rAuth, rVidId));
   }
 
   VersionType CheckUpdate(const QString &rProductName, const QString &rVersion) override {
-    tSoapWriterC request("CheckUpdate");
-    request.String("productName", rProductName);
-    request.String("version", rVersion);
-    const auto reply = call("CheckUpdate", request);
-    return DecodeVersion(*reply, reply->Result());
+    return call<VersionType>(vnrequest::CheckUpdate(rProductName, rVersion));
   }
 
   bool RecordMusicStat(const QString &rAuth, int rMusicId, const QString &rStatType) override {
-    tSoapWriterC request("RecordMusicStat");
-    request.String("auth", rAuth);
-    request.Int("musicId", rMusicId);
-    request.String("statType", rStatType);
-    const auto reply = call("RecordMusicStat", request);
-    return DecodeBool(*reply, reply->Result());
+    return call<bool>(vnrequest::RecordMusicStat(rAuth, rMusicId, rStatType));
   }
 
 private:
-  std::unique_ptr<tSoapReplyC> call(const QString &rOperation, tSoapWriterC &rRequest) {
-    QNetworkRequest http(fEndpoint);
-    http.setHeader(QNetworkRequest::ContentTypeHeader, "text/xml; charset=utf-8");
-    const QString action = QString(kVnConnectAction).replace("%operationName%", rOperation);
-    http.setRawHeader("SOAPAction", '"' + action.toUtf8() + '"');
+  template <class tResultT> tResultT call(const tVnRequestR &rRequest) {
     tHttpExchangeC exchange(fTransport->fLimits);
-    const tHttpAnswerR answer = exchange.Post(http, rRequest.Finish());
-
-    // A fault comes with status 500 (some servers send 200 or a 4xx); any
-    // other answer that is not a 200 is an HTTP error, whatever its body.
-    const QString status = QString("%1 answered HTTP %2 %3")
-                               .arg(fEndpoint.toDisplayString())
-                               .arg(answer.fStatus)
-                               .arg(answer.fReason);
-    std::unique_ptr<tSoapReplyC> reply;
-    try {
-      reply = std::make_unique<tSoapReplyC>(answer.fBody);
-    } catch (const EVnConnectTransport &) {
-      if (answer.fStatus != 200)
-        throw EVnConnectTransport(status.trimmed());
-      throw;
-    }
-    reply->ThrowIfFault();
-    if (answer.fStatus != 200)
-      throw EVnConnectTransport(status.trimmed());
-    return reply;
+    const tHttpAnswerR answer =
+        exchange.Post(SoapHttpRequest(fEndpoint, rRequest.fOperation), rRequest.fEnvelope);
+    const std::unique_ptr<tSoapReplyC> reply = ReadSoapAnswer(fEndpoint, answer);
+    return std::any_cast<tResultT>(rRequest.fDecode(*reply));
   }
 
   QUrl fEndpoint;

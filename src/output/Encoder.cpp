@@ -37,8 +37,10 @@ struct tWriterGuardR {
 
 // One stream's encoder keeps at most a few renderers busy; more would only
 // hold frames in memory.
-tEncoderC::tEncoderC(bool rUseLocal)
-    : fRenderThreads(std::clamp(QThread::idealThreadCount(), 1, 4)), fUseLocal(rUseLocal) {}
+tEncoderC::tEncoderC(bool rUseLocal) : tEncoderC(rUseLocal ? eProfileLocal : eProfileUpload) {}
+
+tEncoderC::tEncoderC(tVideoProfileE rProfile)
+    : fRenderThreads(std::clamp(QThread::idealThreadCount(), 1, 4)), fProfile(rProfile) {}
 
 tEncoderC::~tEncoderC() = default;
 
@@ -73,7 +75,7 @@ void tEncoderC::Encode() {
   const IMediaProvider &provider = *fProvider;
   fFrameBitmap = QImage();
 
-  fWriter = std::make_unique<tVideoWriterC>(fUseLocal);
+  fWriter = std::make_unique<tVideoWriterC>(fProfile);
   tWriterGuardR guard{fWriter};
   fWriter->SetFileName(fFileName);
   fWriter->fFrameIndexing = true;
@@ -83,7 +85,7 @@ void tEncoderC::Encode() {
   const int bits = provider.GetBitsPerSample();
   const int channels = provider.GetChannels();
   if (rate <= 0 || fps <= 0)
-    ThrowConfigure(fFileName, ContainerForFile(fFileName), AVERROR(EINVAL));
+    ThrowConfigure(fFileName, ContainerFor(fProfile, fFileName), AVERROR(EINVAL));
   // spf = rate / fps sample frames a frame; rounded, it is the block length.
   const int block = int(RoundDiv(rate, fps));
   fWriter->StartAudio(bits, channels, rate, block);

@@ -3,6 +3,7 @@
 // them into a video file: the whole sound, so a video is as long as its sound.
 
 #include "StageTimes.h"
+#include "VideoProfile.h"
 #include "base/MediaProvider.h"
 
 #include <QImage>
@@ -23,6 +24,7 @@ public:
 
   // rUseLocal: the local profile (640x480, 30 fps) instead of the upload one.
   explicit tEncoderC(bool rUseLocal);
+  explicit tEncoderC(tVideoProfileE rProfile);
   ~tEncoderC();
   tEncoderC(const tEncoderC &) = delete;
   tEncoderC &operator=(const tEncoderC &) = delete;
@@ -65,7 +67,7 @@ private:
   void WriteFrames();
   static void ProcessEvents();
 
-  bool fUseLocal;
+  tVideoProfileE fProfile;
   std::unique_ptr<tVideoWriterC> fWriter;
   int fFramesWritten = 0;
   int fSampleFramesWritten = 0;

@@ -138,7 +138,10 @@ struct tVideoWriterC::tStateR {
   }
 };
 
-tVideoWriterC::tVideoWriterC(bool rUseLocal) : fUseLocal(rUseLocal), fState(new tStateR) {}
+tVideoWriterC::tVideoWriterC(bool rUseLocal)
+    : tVideoWriterC(rUseLocal ? eProfileLocal : eProfileUpload) {}
+
+tVideoWriterC::tVideoWriterC(tVideoProfileE rProfile) : fProfile(rProfile), fState(new tStateR) {}
 
 tVideoWriterC::~tVideoWriterC() {
   if (!fState->fFinished)
@@ -147,7 +150,7 @@ tVideoWriterC::~tVideoWriterC() {
 
 void tVideoWriterC::SetFileName(const QString &rFileName) {
   fFileName = rFileName;
-  fContainer = ContainerForFile(rFileName);
+  fContainer = ContainerFor(fProfile, rFileName);
 }
 
 int tVideoWriterC::OutputWidth() const {
@@ -230,7 +233,7 @@ void tVideoWriterC::OpenFile() {
 
 void tVideoWriterC::OpenVideo() {
   tStateR &s = *fState;
-  const tVideoProfileR &profile = VideoProfile(fUseLocal);
+  const tVideoProfileR &profile = VideoProfile(fProfile);
   const char *codecName = fContainer == eMp4 ? "libx264" : profile.fVideoCodec;
   const AVCodec *codec = avcodec_find_encoder_by_name(codecName);
   if (!codec)
@@ -247,8 +250,16 @@ void tVideoWriterC::OpenVideo() {
     // H.264 in 4:2:0 needs even sizes; an odd side grows by one line.
     s.fOutWidth = EvenUp(s.fWidth);
     s.fOutHeight = EvenUp(s.fHeight);
-    av_opt_set(c->priv_data, "preset", "veryfast", 0);
-    av_opt_set(c->priv_data, "crf", "20", 0);
+    av_opt_set(c->priv_data, "preset", profile.fPreset, 0);
+    if (profile.fH264) {
+      // An average rate with a bounded peak, so that a file's size is known
+      // from its length and players on phones keep up.
+      c->bit_rate = profile.fVideoBitRate;
+      c->rc_max_rate = profile.fVideoBitRate * 3 / 2;
+      c->rc_buffer_size = profile.fVideoBitRate * 2;
+    } else {
+      av_opt_set(c->priv_data, "crf", "20", 0);
+    }
   } else {
     s.fOutWidth = profile.fWidth;
     s.fOutHeight = profile.fHeight;
@@ -280,7 +291,7 @@ void tVideoWriterC::OpenVideo() {
 
 void tVideoWriterC::OpenAudio() {
   tStateR &s = *fState;
-  const tVideoProfileR &profile = VideoProfile(fUseLocal);
+  const tVideoProfileR &profile = VideoProfile(fProfile);
   const AVCodec *codec = avcodec_find_encoder_by_name(fContainer == eMp4 ? "aac" : "wmav2");
   if (!codec)
     ThrowConfigure(fFileName, fContainer, AVERROR_ENCODER_NOT_FOUND);

@@ -1,7 +1,8 @@
 #pragma once
 // Writes one video file from 32-bit frames and PCM blocks with FFmpeg:
-// ASF (WMV1/WMV2 + WMA 2) in one of the two profiles, or MP4 (H.264 + AAC)
-// when the file name ends in ".mp4".
+// ASF (WMV1/WMV2 + WMA 2) in one of the two Windows Media profiles, or MP4
+// (H.264 + AAC) when the file name ends in ".mp4" or the profile is an H.264
+// one.
 //
 // The file is written under a temporary name beside the target and renamed
 // only by Finish(), so a writer destroyed without finishing (an error, an
@@ -23,6 +24,7 @@ class tVideoFrameC;
 class tVideoWriterC {
 public:
   explicit tVideoWriterC(bool rUseLocal);
+  explicit tVideoWriterC(tVideoProfileE rProfile);
   ~tVideoWriterC();
   tVideoWriterC(const tVideoWriterC &) = delete;
   tVideoWriterC &operator=(const tVideoWriterC &) = delete;
@@ -70,7 +72,7 @@ private:
   void SendFrame(struct AVCodecContext *rCodec, struct AVStream *rStream, struct AVFrame *rFrame);
   void Abort();
 
-  bool fUseLocal;
+  tVideoProfileE fProfile;
   tContainerE fContainer = eAsf;
   QString fFileName, fTempName;
   QString fTarget; // fFileName, or the file it links to

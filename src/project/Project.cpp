@@ -80,6 +80,7 @@ void tProjectC::Clear() {
   fFileName.clear();
   fRelativePaths = false;
   fUploadVidID.clear();
+  fCaptions = {};
 }
 
 void tProjectC::RequestPhoto(const QString &rPath) {

@@ -105,6 +105,15 @@ public:
   int fUploadMusicID = 0;
   bool fUploadPrivate = false;
   QString fUploadTags, fUploadTitle, fUploadVidID;
+  // The track's lyrics as karaoke captions in the videos: the file's
+  // <Captions> root element, which readers of the plain format skip. Written
+  // only when fStored, so a project without it saves as it always did.
+  struct tCaptionsR {
+    bool fLyrics = false;
+    bool fTop = false;    // the current line at the top instead of the bottom
+    QString fFont;        // a font family; empty: Liberation Sans
+    bool fStored = false; // read from the file or set since
+  } fCaptions;
 
 signals:
   void OnRepaint(tProjectC *rSender);

@@ -65,8 +65,7 @@ void ReadContent(tProjectC &rProject, const QDomElement &rContent, const QString
       // its folder can still move.
       if (rProject.fMusicFile != XmlElementText(e))
         rProject.fRelativePaths = true;
-    }
-    else if (name == QLatin1String("MapFile"))
+    } else if (name == QLatin1String("MapFile"))
       rProject.fMapFile = ReadPath(e, rFolder);
     else if (name == QLatin1String("LyricsFile"))
       rProject.fLyricsFile = ReadPath(e, rFolder);
@@ -132,6 +131,15 @@ void ReadKind(tEventC &rEvent, const QDomElement &rElement) {
     overlay->ReadXml(rElement);
     rEvent.SetOverlay(std::move(overlay));
   }
+}
+
+void ReadCaptions(tProjectC::tCaptionsR &rCaptions, const QDomElement &rElement) {
+  int lyrics = 0;
+  rCaptions.fLyrics =
+      XmlParseInt(rElement.attribute(QStringLiteral("lyrics")), lyrics) && (lyrics & 0xFF) != 0;
+  rCaptions.fTop = rElement.attribute(QStringLiteral("position")) == QLatin1String("top");
+  rCaptions.fFont = rElement.attribute(QStringLiteral("font")).trimmed();
+  rCaptions.fStored = true;
 }
 
 void ReadEvents(tProjectC &rProject, const QDomElement &rEvents, const QString &rFolder) {
@@ -213,6 +221,11 @@ QByteArray tProjectC::writeBytes(bool rRelative, const QString &rFolder) const {
     }
   }
   w.Line(1, QStringLiteral("</Events>"));
+  if (fCaptions.fStored)
+    w.Line(1, QStringLiteral("<Captions lyrics=\"%1\" position=\"%2\" font=\"%3\"/>")
+                  .arg(Flag(fCaptions.fLyrics),
+                       fCaptions.fTop ? QStringLiteral("top") : QStringLiteral("bottom"),
+                       XmlEscape(fCaptions.fFont)));
   w.Line(0, QStringLiteral("</CorvestaProject>"));
   return XmlEncodeLatin1(w.fOut);
 }
@@ -262,10 +275,15 @@ void tProjectC::LoadFromBytes(const QByteArray &rBytes, const QString &rFolder) 
   if (root.tagName() != QLatin1String("CorvestaProject"))
     Fail(QStringLiteral("expected \"CorvestaProject\" node, not found"));
 
+  // The captions are the file's, or none: a snapshot read back over the
+  // project (an undo) must not keep the ones it replaces.
+  fCaptions = {};
   for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
     if (e.tagName() == QLatin1String("Content"))
       ReadContent(*this, e, rFolder);
     else if (e.tagName() == QLatin1String("Events"))
       ReadEvents(*this, e, rFolder);
+    else if (e.tagName() == QLatin1String("Captions"))
+      ReadCaptions(fCaptions, e);
   }
 }

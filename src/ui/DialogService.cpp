@@ -1,12 +1,18 @@
 #include "DialogService.h"
 #include "ui/dialogs/TRelinkDialog.h"
 
+#include "ui/Accessible.h"
+
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace ui {
 
@@ -173,15 +179,46 @@ tDialogServiceC::MissingFiles(QWidget *rParent, const QList<tMissingFileR> &rMis
   return dialog.Moves();
 }
 
+namespace {
+// The file type entry of rEntries whose extension is rExt.
+QString FilterFor(const QStringList &rEntries, const QString &rExt) {
+  for (const QString &entry : rEntries)
+    if (tDialogServiceC::FilterExtension(entry) == rExt)
+      return entry;
+  return {};
+}
+
+// A name whose extension an item forces gets it in place of its own.
+QString WithForcedExtension(const QString &rPath, const tSaveChoiceR *rChoice) {
+  if (!rChoice || rPath.isEmpty() || rChoice->fIndex < 0 ||
+      rChoice->fIndex >= rChoice->fExtensions.size())
+    return rPath;
+  const QString ext = rChoice->fExtensions[rChoice->fIndex];
+  const QFileInfo info(rPath);
+  if (ext.isEmpty() || info.suffix().compare(ext, Qt::CaseInsensitive) == 0)
+    return rPath;
+  const QString base = info.suffix().isEmpty() ? rPath : rPath.chopped(info.suffix().size() + 1);
+  return base + QLatin1Char('.') + ext;
+}
+} // namespace
+
 QString tDialogServiceC::SaveFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
-                                  const QString &rDefaultExt, const QString &rDirectory) {
+                                  const QString &rDefaultExt, const QString &rDirectory,
+                                  tSaveChoiceR *rChoice) {
   const QString directory = OutsideProgramFolder(rDirectory);
   if (Script()) {
     tDialogRequestR request = Request(tDialogKindE::eSaveFile, rCaption);
     request.fFilter = rFilter;
     request.fDefaultExt = rDefaultExt;
     request.fDirectory = directory;
-    return Script()(request).fPath;
+    if (rChoice) {
+      request.fChoices = rChoice->fItems;
+      request.fChoice = rChoice->fIndex;
+    }
+    const tDialogAnswerR answer = Script()(request);
+    if (rChoice && answer.fChoice >= 0 && answer.fChoice < rChoice->fItems.size())
+      rChoice->fIndex = answer.fChoice;
+    return WithForcedExtension(answer.fPath, rChoice);
   }
   QFileDialog dialog(rParent, rCaption, QString(), QtFilter(rFilter));
   // A suggested file that does not exist yet: its folder, its name typed in.
@@ -202,9 +239,41 @@ QString tDialogServiceC::SaveFile(QWidget *rParent, const QString &rCaption, con
                      const QString ext = FilterExtension(rEntry);
                      dialog.setDefaultSuffix(ext.isEmpty() ? rDefaultExt : ext);
                    });
+  QComboBox *choice = nullptr;
+  if (rChoice) {
+    // A row of its own under the file type, in the dialog's own grid.
+    auto *grid = qobject_cast<QGridLayout *>(dialog.layout());
+    choice = new QComboBox(&dialog);
+    choice->setObjectName(QStringLiteral("fChoiceCb"));
+    choice->addItems(rChoice->fItems);
+    choice->setCurrentIndex(std::clamp(rChoice->fIndex, 0, int(rChoice->fItems.size()) - 1));
+    ui::SetAccessible(choice, rChoice->fCaption, rChoice->fHint);
+    auto *label = new QLabel(rChoice->fCaption + QLatin1Char(':'), &dialog);
+    label->setBuddy(choice);
+    if (grid) {
+      const int row = grid->rowCount();
+      grid->addWidget(label, row, 0);
+      grid->addWidget(choice, row, 1);
+    }
+    const QStringList entries = QtFilter(rFilter).split(QStringLiteral(";;"));
+    const auto follow = [&dialog, rChoice, entries](int rIndex) {
+      const QString ext = rIndex >= 0 && rIndex < rChoice->fExtensions.size()
+                              ? rChoice->fExtensions[rIndex]
+                              : QString();
+      const QString entry = FilterFor(entries, ext);
+      if (ext.isEmpty() || entry.isEmpty())
+        return;
+      dialog.selectNameFilter(entry);
+      dialog.setDefaultSuffix(ext);
+    };
+    QObject::connect(choice, &QComboBox::currentIndexChanged, &dialog, follow);
+    follow(choice->currentIndex());
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return {};
-  return dialog.selectedFiles().constFirst();
+  if (choice)
+    rChoice->fIndex = choice->currentIndex();
+  return WithForcedExtension(dialog.selectedFiles().constFirst(), rChoice);
 }
 
 QString tDialogServiceC::OpenFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
@@ -250,7 +319,7 @@ QStringList tDialogServiceC::OpenFiles(QWidget *rParent, const QString &rCaption
 
 QString tDialogServiceC::SaveFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
                                   const QString &rDefaultExt, tFolderKindE rKind,
-                                  const QString &rSuggested) {
+                                  const QString &rSuggested, tSaveChoiceR *rChoice) {
   const QFileInfo suggested(rSuggested);
   const bool bare = !rSuggested.contains('/');
   const QString folder =
@@ -264,9 +333,16 @@ QString tDialogServiceC::SaveFile(QWidget *rParent, const QString &rCaption, con
     request.fDefaultExt = rDefaultExt;
     request.fDirectory = start;
     request.fFolderKind = rKind;
-    path = Script()(request).fPath;
+    if (rChoice) {
+      request.fChoices = rChoice->fItems;
+      request.fChoice = rChoice->fIndex;
+    }
+    const tDialogAnswerR answer = Script()(request);
+    if (rChoice && answer.fChoice >= 0 && answer.fChoice < rChoice->fItems.size())
+      rChoice->fIndex = answer.fChoice;
+    path = WithForcedExtension(answer.fPath, rChoice);
   } else {
-    path = SaveFile(rParent, rCaption, rFilter, rDefaultExt, start);
+    path = SaveFile(rParent, rCaption, rFilter, rDefaultExt, start, rChoice);
   }
   tLastFoldersC::Remember(rKind, path);
   return path;

@@ -42,12 +42,26 @@ struct tDialogRequestR {
   QString fDirectory;  // file dialogs: where they start, or the suggested file
   std::optional<tFolderKindE> fFolderKind; // file dialogs opened for a kind of file
   bool fMultiple = false;                  // open dialogs: several files may be chosen
+  QStringList fChoices; // save dialogs with a choice beside the file type: its items
+  int fChoice = -1;     // and the one selected when the dialog opens
+};
+
+// A choice offered beside the file type of a save dialog (a video's
+// profile): its caption, its items, the selected one (in and out), and for
+// each item the extension it writes whatever the file type (empty: any).
+struct tSaveChoiceR {
+  QString fCaption;
+  QString fHint; // its accessible description
+  QStringList fItems;
+  QStringList fExtensions;
+  int fIndex = 0;
 };
 
 struct tDialogAnswerR {
   tAnswerE fAnswer = tAnswerE::eOk;
   QString fPath;      // file dialogs: empty when cancelled
   QStringList fPaths; // the several-files dialog: its files (fPath alone when empty)
+  int fChoice = -1;   // save dialogs with a choice: the item chosen (-1 keeps it)
 };
 
 class tDialogServiceC {
@@ -74,7 +88,8 @@ public:
   // Asks before overwriting. A name typed without an extension gets the one
   // of the chosen filter, or rDefaultExt under a filter of any file.
   static QString SaveFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
-                          const QString &rDefaultExt, const QString &rDirectory);
+                          const QString &rDefaultExt, const QString &rDirectory,
+                          tSaveChoiceR *rChoice = nullptr);
 
   // The same for a kind of file: the dialog starts in rPreferred when that
   // is an existing folder outside the program's data folder (the project's
@@ -89,9 +104,11 @@ public:
   // rSuggested: the suggested file, a full path (its folder used as
   // rPreferred above) or a bare name (in the kind's start folder); without
   // an extension the chosen filter's is added.
+  // With rChoice, the choice stands beside the file type; an item with an
+  // extension of its own selects that file type and gets that extension.
   static QString SaveFile(QWidget *rParent, const QString &rCaption, const QString &rFilter,
-                          const QString &rDefaultExt, tFolderKindE rKind,
-                          const QString &rSuggested);
+                          const QString &rDefaultExt, tFolderKindE rKind, const QString &rSuggested,
+                          tSaveChoiceR *rChoice = nullptr);
 
   // An existing folder, or an empty string when cancelled.
   static QString ChooseFolder(QWidget *rParent, const QString &rCaption, const QString &rDirectory);

@@ -162,6 +162,36 @@ TEST_F(MainDocument, CancelToTheSaveQuestionKeepsTheVideoGoing) {
   EXPECT_TRUE(QFile::exists(fDir.filePath("video.mp4")));
 }
 
+// Yes to the save question on closing, with a save that fails: the message
+// says why, the window stays with its changes and their recovery file, and
+// a save that then works lets it close.
+TEST_F(MainDocument, ASaveThatFailsOnClosingKeepsTheWindowAndTheChanges) {
+  TMain &main = Open();
+  app::tDocumentC &document = main.Document();
+  document.RecoveryWriter().SetDelay(20);
+  Item("fFadeInItem")->trigger();
+  ASSERT_TRUE(main.IsChanged());
+  const QString recovery = document.RecoveryFile().Path();
+  ASSERT_TRUE(testapp::WaitUntil([&] { return QFile::exists(recovery); }, 5000));
+  document.RecoveryWriter().WaitForWrites();
+  // A folder where the project's file was: the save cannot be written.
+  const QString project = document.FileName();
+  ASSERT_TRUE(QFile::remove(project));
+  ASSERT_TRUE(QDir().mkpath(project + "/x"));
+
+  fAnswers.push_back({ui::tAnswerE::eYes, {}});
+  EXPECT_FALSE(main.close());
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_TRUE(main.IsChanged());
+  EXPECT_TRUE(AnyContains(Messages(), "Could not save")) << Messages().join('|').toStdString();
+  EXPECT_TRUE(QFile::exists(recovery)) << "the changes can still be recovered";
+
+  ASSERT_TRUE(QDir(project).removeRecursively());
+  fAnswers.push_back({ui::tAnswerE::eYes, {}});
+  EXPECT_TRUE(main.close());
+  EXPECT_TRUE(QFileInfo(project).isFile());
+}
+
 // The recovery file follows a change within seconds; a write that fails is
 // told once; No to the save question takes the file away.
 TEST_F(MainDocument, RecoveryFollowsChangesAndSaysWhenItCannot) {
@@ -179,6 +209,11 @@ TEST_F(MainDocument, RecoveryFollowsChangesAndSaysWhenItCannot) {
   Item("fFadeOutItem")->trigger();
   ASSERT_TRUE(testapp::WaitUntil(
       [&] { return AnyContains(Messages(), "could not be kept for recovery"); }, 5000));
+  // In plain words, without the recovery file's own name.
+  EXPECT_TRUE(Messages().contains("Your unsaved changes could not be kept for recovery after a "
+                                  "crash (it is a folder, not a file). Save the project to keep "
+                                  "them."))
+      << Messages().join('|').toStdString();
   Item("fFadeOutItem")->trigger();
   testapp::ProcessFor(200);
   int told = 0;

@@ -78,9 +78,12 @@ TEST_F(MainEditing, DropsSnapToBeatsAndTheFirstSetsTheStart) {
   EXPECT_TRUE(main.windowTitle().endsWith("*"));
 
   // Files that are no photo (nor music, which opens as the project's song)
-  // are not taken.
+  // are not placed, and the drop says why.
   const QString lyrics = QDir(fDir.path()).filePath("sample/pulse.kml");
-  EXPECT_FALSE(DropOnTimeline(main, lyrics, timeline->TimeToX(20000), true));
+  DropOnTimeline(main, lyrics, timeline->TimeToX(20000), true);
+  ASSERT_TRUE(testapp::WaitUntil([this] { return !Messages().isEmpty(); }, 5000));
+  EXPECT_EQ(Messages(),
+            QStringList{"\"pulse.kml\" is not a picture the editor can read, so it was left out."});
   EXPECT_EQ(main.Project().Count(), 3);
 }
 

@@ -193,6 +193,13 @@ TEST_F(MainPhotos, AddPhotosWithoutMusicSaysWhy) {
   EXPECT_EQ(CountRequests(ui::tDialogKindE::eOpenFiles), 0);
   EXPECT_EQ(Messages(),
             QStringList{"Photos are placed on the beats of the music: open your song first."});
+  // A photo dropped from a file manager, likewise, once the drop is over.
+  TMain &main = *fMain;
+  DropOnTimeline(main, Photo("04-garden.jpg"), 40, true);
+  ASSERT_TRUE(testapp::WaitUntil([this] { return Messages().size() == 2; }, 5000));
+  EXPECT_EQ(Messages().last(),
+            "Photos are placed on the beats of the music: open your song first.");
+  EXPECT_EQ(main.Project().Count(), 0);
 }
 
 TEST_F(MainPhotos, SpaceAndReturnPressTheFocusedButton) {

@@ -11,6 +11,7 @@
 
 #include "app/document/BeatMapJob.h"
 #include "app/document/Document.h"
+#include "app/document/FileMessages.h"
 #include "media/BeatMap.h"
 #include "media/TrackFiles.h"
 #include "project/Event.h"
@@ -24,7 +25,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -247,6 +250,20 @@ TEST_F(DocumentTest, TheBeatsOfASongWithoutAMapAreFoundAndKept) {
   const QString other = fDir.filePath("other/my song.mp3");
   ASSERT_TRUE(testfiles::WriteSong(other, 16.0, 1));
   EXPECT_TRUE(app::tBeatMapJobC::NeedsDetection(other));
+
+  // Its beats found where no map can be saved: said in plain words, as a
+  // failed save rather than as beats not found.
+  testfiles::tReadOnlyFolderC metadata(QFileInfo(DetectedMapPath(other)).absolutePath());
+  if (!metadata.IsValid())
+    GTEST_SKIP() << "no read-only folder can be made here";
+  app::tBeatMapJobC job(other);
+  const tRunR result = run(job, false);
+  EXPECT_TRUE(result.fMap.isEmpty());
+  EXPECT_TRUE(job.SaveFailed());
+  EXPECT_EQ(result.fError, "the folder is read-only");
+  EXPECT_TRUE(app::BeatsNotSaved(other, result.fError)
+                  .startsWith("The beats of my song.mp3 were found, but could not be saved (the "
+                              "folder is read-only). Photos are placed on the beats"));
 }
 
 // A photo the project cannot read is left out: the project then differs
@@ -266,6 +283,47 @@ TEST_F(DocumentTest, AnUnreadablePhotoLeavesTheProjectChanged) {
 // Saving, under the same name and under another, and the relative-paths
 // flag; after each, a crash leaves a recovery file that brings back the
 // work under the project's current name.
+// The system's words for an error, as a save's reason: ours for the usual
+// ones, never a capital or a second full stop in the sentence around them.
+TEST(FileMessages, SystemTextsBecomePlainReasons) {
+  const struct {
+    int fErrno;
+    const char *fExpected;
+  } known[] = {{ENOSPC, "the disk is full"},
+               {EROFS, "the folder is read-only"},
+               {EFBIG, "the file would be too large"}};
+  for (const auto &c : known)
+    EXPECT_EQ(app::PlainSystemText(QString::fromLocal8Bit(std::strerror(c.fErrno))), c.fExpected);
+  EXPECT_EQ(app::PlainSystemText("The file was not written completely."),
+            "the file was not written completely");
+  EXPECT_EQ(app::PlainSystemText("The process cannot access the file. "),
+            "the process cannot access the file");
+  EXPECT_EQ(app::CouldNotSave("/tmp/a.cpf", app::PlainSystemText("Disk quota exceeded.")),
+            QString("Could not save a.cpf in %1: disk quota exceeded.")
+                .arg(QDir::toNativeSeparators("/tmp")));
+}
+
+// Unsaved changes whose music has gone by the next start: the message
+// names the project they belong to, never the recovery file.
+TEST_F(DocumentTest, ChangesThatCannotBeRestoredAreToldByTheirProject) {
+  const QString path = CopySample();
+  ASSERT_TRUE(fDocument.Open(path).Opened());
+  fDocument.Apply("Fade In", [](tProjectC &rProject) { rProject.fFadeIn = !rProject.fFadeIn; });
+  const QString copy = CrashCopy();
+  const QString music = fProject.fMusicFile;
+  ASSERT_TRUE(QFile::remove(music));
+  const auto left = tRecoveryFileC::FindLeft(QFileInfo(copy).path());
+  ASSERT_EQ(left.size(), 1);
+  tDocumentC other(fDir.filePath("other"));
+  const app::tOpenResultR result =
+      other.Recover(left[0].fPath, left[0].fOriginalFileName, left[0].fRelativePaths);
+  EXPECT_FALSE(result.Opened());
+  EXPECT_EQ(result.fMessage,
+            QString("The unsaved changes of sample.cpf could not be restored: its music %1 "
+                    "cannot be found.")
+                .arg(QDir::toNativeSeparators(music)));
+}
+
 TEST_F(DocumentTest, SaveSaveAsRelativeAndRecoveryAfterEach) {
   const QString path = CopySample();
   ASSERT_TRUE(fDocument.Open(path).Opened());

@@ -114,6 +114,9 @@ TEST_F(MakeCli, MakesAndRendersTheProjectOfAFolderOfPhotos) {
   const QJsonObject summary = lines[0];
   EXPECT_EQ(summary["project"].toString(), project);
   EXPECT_FALSE(summary["beat_map_detected"].toBool());
+  // A map found tells no metre.
+  EXPECT_TRUE(summary["meter"].isNull());
+  EXPECT_TRUE(summary["downbeats"].isNull());
   EXPECT_EQ(summary["photos"].toArray().size(), 10);
   EXPECT_TRUE(summary["unused"].toArray().isEmpty());
   // Photos in the project's folder: saved relative to it.
@@ -174,6 +177,8 @@ TEST_F(MakeCli, ASongWithoutABeatMapGetsADetectedOne) {
   ASSERT_EQ(made.fStatus, 0) << made.fErr.constData();
   const QJsonObject summary = made.Json();
   EXPECT_TRUE(summary["beat_map_detected"].toBool());
+  EXPECT_EQ(summary["meter"].toString(), "4/4");
+  EXPECT_NEAR(summary["downbeats"].toInt(), 12, 1);
   // Saved in the metadata folder under the song's name and a key of its
   // content, and found there by the editor's lookup.
   const QString map = summary["beat_map"].toString();
@@ -363,7 +368,10 @@ TEST_F(MakeCli, BeatmapDetectWritesAMapTheEditorFinds) {
     const tCliRunR detect = run(QStringList{"beatmap-detect", path("work/song.wav")} + c.fOptions);
     ASSERT_EQ(detect.fStatus, 0) << detect.fErr.constData();
     const QJsonObject result = detect.Json();
-    EXPECT_EQ(result.keys(), (QStringList{"beats", "bpm", "file", "photo_markers"}));
+    EXPECT_EQ(result.keys(),
+              (QStringList{"beats", "bpm", "downbeats", "file", "meter", "photo_markers"}));
+    EXPECT_EQ(result["meter"].toString(), "4/4");
+    EXPECT_NEAR(result["downbeats"].toInt(), 10, 1);
     const QString file =
         !c.fFile.isEmpty()
             ? c.fFile

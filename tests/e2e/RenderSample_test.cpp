@@ -4,6 +4,7 @@
 #include "output/Encoder.h"
 #include "support/CliRunner.h"
 #include "support/MediaProbe.h"
+#include "support/Mp4Boxes.h"
 #include "support/VideoPictures.h"
 
 #include <QDir>
@@ -77,6 +78,19 @@ TEST_P(RenderSample, WritesAPlayableVideo) {
   EXPECT_EQ(summary["frames"].toInt(), probe.fVideo.fFrames);
   EXPECT_NEAR(probe.fVideo.fEnd - probe.fVideo.fStart, (c.fStop - c.fStart) / 1000.0, 1.0 / c.fFps);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{c.fFile});
+  if (QString(c.fFormat) == "mp4") {
+    // The index before the data, so that playback starts before the whole
+    // file is in.
+    const QStringList boxes = TopLevelBoxes(file);
+    EXPECT_TRUE(boxes.contains("moov") && boxes.contains("mdat")) << boxes.join(' ').toStdString();
+    EXPECT_LT(boxes.indexOf("moov"), boxes.indexOf("mdat")) << boxes.join(' ').toStdString();
+  }
+  if (c.fWidth >= 1080) {
+    EXPECT_EQ(summary["profile"].toString(), c.fProfile);
+    // An average of a few megabits a second (the stream's own figure).
+    EXPECT_GT(probe.fVideo.fBitRate, 500000);
+    EXPECT_LT(probe.fVideo.fBitRate, 15000000);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, RenderSample,
@@ -87,7 +101,16 @@ INSTANTIATE_TEST_SUITE_P(Profiles, RenderSample,
                              tRenderCaseR{"upload_wmv", "upload.wmv", "upload", false, 11000, 13000,
                                           "asf", "wmv1", "wmav2", 360, 270, 15},
                              tRenderCaseR{"upload_mp4_plain", "plain.mp4", "upload", true, 20000,
-                                          22000, "mp4", "h264", "aac", 360, 270, 15}),
+                                          22000, "mp4", "h264", "aac", 360, 270, 15},
+                             // The H.264 profiles, across the join at 8 s.
+                             tRenderCaseR{"hd", "hd.mp4", "hd", false, 7000, 9000, "mp4", "h264",
+                                          "aac", 1280, 720, 30},
+                             tRenderCaseR{"fullhd", "fullhd.mp4", "fullhd", false, 7000, 9000,
+                                          "mp4", "h264", "aac", 1920, 1080, 30},
+                             tRenderCaseR{"portrait", "portrait.mp4", "portrait", false, 7000, 9000,
+                                          "mp4", "h264", "aac", 1080, 1920, 30},
+                             tRenderCaseR{"square", "square.mp4", "square", false, 7000, 9000,
+                                          "mp4", "h264", "aac", 1080, 1080, 30}),
                          [](const auto &rInfo) { return std::string(rInfo.param.fName); });
 
 TEST(RenderSampleErrors, UnwritableOutputFailsAndLeavesNothing) {
@@ -116,6 +139,7 @@ TEST(RenderSampleErrors, BadArgumentsFail) {
       {"render", cSample},                                       // no -o
       {"render", "-o", out},                                     // no project
       {"render", cSample, "-o", out, "--profile", "huge"},       // unknown profile
+      {"render", cSample, "-o", out, "--profile", "portrait"},   // H.264 into .wmv
       {"render", cSample, "-o", out, "--range", "5000", "4000"}, // empty range
       {"render", cSample, "-o", out, "--colour"},                // unknown option
       {"render", cSample, "-o", out, "--size", "small"},         // the frame command's size

@@ -62,3 +62,49 @@ def showing(acc):
 
 def start(argv):
     return subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=sys.stderr)
+
+
+class ReferenceService:
+    """The reference service (PHP's built-in server on a free 127.0.0.1 port,
+    a fresh database in work) that the editor reaches at start, as a
+    person's editor reaches theirs: its address goes into the settings
+    file's option "ServiceURL"."""
+
+    def __init__(self, work, settings):
+        import os
+        import socket
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+        self.data = os.path.join(work, "service-data")
+        os.makedirs(self.data, exist_ok=True)
+        self.env = dict(os.environ, VNCONNECT_DATA=self.data, PHP_CLI_SERVER_WORKERS="2")
+        self.admin_command = ["php", os.path.join(source, "service", "bin", "vnadmin.php")]
+        self.admin("init")
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            self.port = s.getsockname()[1]
+        self.server = subprocess.Popen(
+            ["php", "-S", "127.0.0.1:%d" % self.port,
+             os.path.join(source, "service", "router.php")],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+
+        def listening():
+            with socket.socket() as s:
+                return s.connect_ex(("127.0.0.1", self.port)) == 0
+        wait_for(listening, 20, "the reference service")
+        with open(settings, "a") as f:
+            f.write("[Options]\nServiceURL=http://127.0.0.1:%d/soap/vnconnect\n" % self.port)
+
+    def admin(self, *args, password=None):
+        env = dict(self.env)
+        if password is not None:
+            env["VNADMIN_PASSWORD"] = password
+        subprocess.run(self.admin_command + list(args), env=env, check=True,
+                       stdout=subprocess.DEVNULL)
+
+    def stop(self):
+        import os
+        import signal
+        if self.server.poll() is None:
+            os.killpg(self.server.pid, signal.SIGTERM)
+            self.server.wait(10)

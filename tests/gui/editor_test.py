@@ -23,6 +23,8 @@ video = os.path.join(work, "made.wmv")
 env = dict(os.environ, VANTOREL_HOME=os.path.join(work, "home"),
            VANTOREL_SETTINGS=os.path.join(work, "settings.ini"), VANTOREL_AUDIO="null")
 os.makedirs(env["VANTOREL_HOME"])
+# The library the editor signs in to at start, quietly, as the guest.
+service = atspi.ReferenceService(work, env["VANTOREL_SETTINGS"])
 
 
 def enabled(acc):
@@ -96,4 +98,5 @@ finally:
     if proc.poll() is None:
         proc.terminate()
         proc.wait(10)
+    service.stop()
     shutil.rmtree(work, ignore_errors=True)

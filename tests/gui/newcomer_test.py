@@ -33,6 +33,8 @@ env = dict(os.environ, HOME=home, VANTOREL_HOME=os.path.join(work, "program"),
            VANTOREL_SETTINGS=os.path.join(work, "settings.ini"), VANTOREL_AUDIO="null",
            XDG_CONFIG_HOME=os.path.join(home, ".config"))
 os.makedirs(env["VANTOREL_HOME"])
+# The library the editor signs in to at start, quietly, as the guest.
+service = atspi.ReferenceService(work, env["VANTOREL_SETTINGS"])
 
 
 def ffmpeg(*args):
@@ -300,4 +302,5 @@ finally:
     if proc.poll() is None:
         proc.terminate()
         proc.wait(10)
+    service.stop()
     shutil.rmtree(work, ignore_errors=True)

@@ -109,6 +109,13 @@ TEST(BeatMap, FailuresAreShownOnceAndLeaveNoMarkers) {
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(record.fMessages, QStringList{"Could not read the beat map missing.czm: the file "
                                           "does not exist; the music is shown without beats."});
+
+  // A map the editor found for a song is named by the song, not by the key
+  // of its content.
+  WriteFile(home.File("my song-0123456789abcdef.czm"), "<karaoke/>");
+  LoadBeatMap(home.File("my song-0123456789abcdef.czm"), list, &record);
+  EXPECT_EQ(record.fMessages.last(), "Could not read the beat map found for my song: it is not a "
+                                     "beat map; the music is shown without beats.");
 }
 
 TEST(BeatMap, WithoutABoxTheInstalledOneShowsTheMessage) {

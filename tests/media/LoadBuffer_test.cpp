@@ -223,7 +223,7 @@ TEST_F(LoadBufferTest, AStepOfFfmpegThatRunsOutOfTimeIsGivenUp) {
   } catch (const std::runtime_error &error) {
     EXPECT_EQ(std::string(error.what()),
               "cannot open \"" + QDir::toNativeSeparators(file("short.wav")).toStdString() +
-                  "\": no progress for 0 ms");
+                  "\": it took too long: nothing could be read for 0 seconds");
   }
   tAudioDecoderC decoder(file("short.wav"));
   tPcmBlockR block;
@@ -300,7 +300,9 @@ TEST_F(LoadBufferTest, ATrackLongerThanTheFrameCounterIsRefusedClearly) {
   {
     tSoundBufferC buffer;
     const tLoadResultR result = LoadThroughLoader(file("huge.flac"), buffer);
-    EXPECT_TRUE(result.fError.contains("4294967296")) << result.fError.toStdString();
+    // Its length as a person reads it, not its count of frames.
+    EXPECT_EQ(result.fError,
+              "Could not read huge.flac: the track is too long to be held (27:03:12 of sound).");
     EXPECT_EQ(result.fDuration, 97391548);
     EXPECT_EQ(buffer.FrameCount(), 0);
     EXPECT_TRUE(buffer.FileName().isEmpty());
@@ -327,7 +329,8 @@ TEST_F(LoadBufferTest, AFileWithoutFramesCompletesWithAnError) {
 
 TEST_F(LoadBufferTest, DestroyingTheLoaderMidThreadStopsIt) {
   const QString path = file("long.wav");
-  WriteWav(path, 44100, 2, 16, NoiseBytes(44100 * 4 * 20, 4));
+  constexpr int kSeconds = 60;
+  WriteWav(path, 44100, 2, 16, NoiseBytes(44100 * 4 * kSeconds, 4));
   class tViewC final : public ISoundLoadView {
   public:
     QString fFile;
@@ -342,9 +345,13 @@ TEST_F(LoadBufferTest, DestroyingTheLoaderMidThreadStopsIt) {
     tLoadBufferC loader(view, buffer);
     QThread::msleep(5);
   }
+  // Whether or not the decode got to the end in that time, nothing writes
+  // into the buffer once the loader is gone.
+  const int framesAtDestruction = buffer.FrameCount();
+  QThread::msleep(30);
   QCoreApplication::processEvents();
   EXPECT_FALSE(view.fCompleted);
-  EXPECT_LT(buffer.FrameCount(), 20 * 44100);
+  EXPECT_EQ(buffer.FrameCount(), framesAtDestruction);
   // A finished loader destroyed before its completion arrives drops it.
   {
     tLoadBufferC loader(view, buffer);
@@ -353,7 +360,7 @@ TEST_F(LoadBufferTest, DestroyingTheLoaderMidThreadStopsIt) {
   }
   QCoreApplication::processEvents();
   EXPECT_FALSE(view.fCompleted);
-  EXPECT_EQ(buffer.FrameCount(), 20 * 44100);
+  EXPECT_EQ(buffer.FrameCount(), kSeconds * 44100);
 }
 
 // A song cut off after a fifth of a second of its forty: the load keeps

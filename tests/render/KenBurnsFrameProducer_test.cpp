@@ -88,7 +88,8 @@ tTapsR LinearTaps(int rCount, double rOrigin, double rStep, int rSide) {
   taps.fWeight.resize(rCount);
   for (int i = 0; i < rCount; ++i) {
     const double s = rOrigin + (i + 0.5) * rStep - 0.5;
-    if (!(s >= -0.5 && s <= rSide - 0.5)) {
+    // Up to a pixel beyond the photo's edge repeats the edge pixel.
+    if (!(s >= -1.5 && s <= rSide + 0.5)) {
       taps.fFirst[i] = -1;
       taps.fSecond[i] = -1;
       taps.fWeight[i] = 0;

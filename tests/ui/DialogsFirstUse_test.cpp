@@ -13,6 +13,7 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -22,6 +23,7 @@
 #include <QToolButton>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace dialogs;
@@ -263,6 +265,50 @@ TEST_F(FirstUseHelpTest, ABalloonWithItsChimeOnTheNextTickAndTheFollowUpAfterClo
   EXPECT_EQ(Chimes(), 2u);
 }
 
+// A tip names a widget's menu and a menu of the window: the keyboard's ways
+// to them are the action too, and a key that does something else is not.
+TEST_F(FirstUseHelpTest, TheMenuKeysOnItsWidgetAndItsMenuOpeningCloseTheBalloon) {
+  // Plain widgets: no menu of their own opens in a loop of its own.
+  auto *photos = new QWidget(&fWindow);
+  auto *other = new QWidget(&fWindow);
+  photos->setFocusPolicy(Qt::StrongFocus);
+  other->setFocusPolicy(Qt::StrongFocus);
+  auto *menu = new QMenu(&fWindow);
+  menu->addAction(QStringLiteral("Item"));
+  photos->setGeometry(10, 10, 100, 20);
+  other->setGeometry(10, 40, 100, 20);
+  photos->show();
+  other->show();
+  const QRect target = TFirstUseHelp::TargetOf(photos);
+  const struct {
+    const char *fName;
+    std::function<void()> fAct;
+    bool fCloses;
+  } cases[] = {
+      {"Menu key on the widget", [&] { QTest::keyClick(photos, Qt::Key_Menu); }, true},
+      {"Shift+F10 on the widget", [&] { QTest::keyClick(photos, Qt::Key_F10, Qt::ShiftModifier); },
+       true},
+      {"Menu key elsewhere", [&] { QTest::keyClick(other, Qt::Key_Menu); }, false},
+      {"a letter on the widget", [&] { QTest::keyClick(photos, Qt::Key_A); }, false},
+      {"the menu opening", [&] { menu->popup(fWindow.mapToGlobal(QPoint(20, 80))); }, true},
+  };
+  int kind = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fName);
+    // Each case a tip not shown before.
+    while (IsPopupShown(kind))
+      ++kind;
+    ASSERT_LT(kind, int(ePopupKindCount));
+    ASSERT_TRUE(fHelp->Request(kind, target, {photos, menu}));
+    ASSERT_TRUE(BalloonShown());
+    c.fAct();
+    testapp::ProcessFor(20);
+    EXPECT_EQ(fHelp->Balloon()->isVisible(), !c.fCloses);
+    menu->hide();
+    fHelp->CloseAll();
+  }
+}
+
 TEST_F(FirstUseHelpTest, PopupAssistanceOffShowsNothingAndClosesTheBalloon) {
   ASSERT_TRUE(fHelp->Request(eSetStartStop, TFirstUseHelp::CentreOf(&fWindow)));
   ASSERT_TRUE(BalloonShown());
@@ -342,7 +388,7 @@ TEST_F(FirstUseHelpTest, EscapeTheActionAndAnotherProjectCloseTheBalloon) {
   EXPECT_EQ(buttonTarget, QRect(fWindow.mapToGlobal(QPoint(10, 200)), QSize(80, 30)));
 
   // Escape where the focus is, in the balloon's window.
-  ASSERT_TRUE(fHelp->Request(ePickMusic, buttonTarget, button));
+  ASSERT_TRUE(fHelp->Request(ePickMusic, buttonTarget, {button}));
   ASSERT_TRUE(BalloonShown());
   QTest::keyClick(field, Qt::Key_Escape);
   EXPECT_FALSE(fHelp->Balloon()->isVisible());
@@ -350,7 +396,7 @@ TEST_F(FirstUseHelpTest, EscapeTheActionAndAnotherProjectCloseTheBalloon) {
   EXPECT_EQ(closed.last()[0].toInt(), int(ePickMusic));
 
   // Escape in another window is that window's: the balloon stays.
-  ASSERT_TRUE(fHelp->Request(eDropPhotos, buttonTarget, button));
+  ASSERT_TRUE(fHelp->Request(eDropPhotos, buttonTarget, {button}));
   ASSERT_TRUE(BalloonShown());
   QWidget other;
   other.show();
@@ -367,9 +413,9 @@ TEST_F(FirstUseHelpTest, EscapeTheActionAndAnotherProjectCloseTheBalloon) {
 
   // Another project: the balloon goes, and a tip asked for meanwhile is
   // forgotten without being marked shown; no Closed, so no follow-up.
-  ASSERT_TRUE(fHelp->Request(eSetStartStop, buttonTarget, button));
+  ASSERT_TRUE(fHelp->Request(eSetStartStop, buttonTarget, {button}));
   ASSERT_TRUE(BalloonShown());
-  ASSERT_TRUE(fHelp->Request(eClickStart, buttonTarget, button));
+  ASSERT_TRUE(fHelp->Request(eClickStart, buttonTarget, {button}));
   fHelp->CloseAll();
   EXPECT_FALSE(fHelp->Balloon()->isVisible());
   EXPECT_FALSE(fHelp->Popups().IsPending());

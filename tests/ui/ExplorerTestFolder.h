@@ -3,6 +3,7 @@
 // home folder with its "Pictures" and "Documents", and small real photos.
 
 #include "project/options/ExRegistry.h"
+#include "support/SilentService.h"
 #include "ui/explorer/ExplorerHistory.h"
 
 #include <QColor>
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 class tExplorerWorldC {
 public:
@@ -25,6 +27,9 @@ public:
     qputenv("HOME", Path("home").toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", Path("config").toLocal8Bit());
     SetSettingsFile(Path("settings.ini"));
+    // ConnectService reaches a service that never answers: the library
+    // pages stay "connecting", and no message interrupts the test.
+    fService.emplace();
   }
   ~tExplorerWorldC() {
     tExplorerHistoryC::Flush();
@@ -82,4 +87,5 @@ private:
   QTemporaryDir fDir;
   QByteArray fOldHome;
   QByteArray fOldConfig;
+  std::optional<tSilentServiceC> fService;
 };

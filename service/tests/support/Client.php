@@ -14,6 +14,8 @@ final class Env
     public static array $serverEnv;
     public static ?Vantorel\Service\Database $db = null;
     public static string $engine;
+    /** Settings every test runs with; writeConfig adds to them. */
+    public static array $baseConfig = [];
 }
 
 function soapClient(): SoapClient
@@ -111,6 +113,7 @@ function http(string $method, string $path, array $headers = [], ?string $body =
 /** Writes the service's config.ini (read on every request) with SETTINGS (section => [key => value]). */
 function writeConfig(array $settings): void
 {
+    $settings = array_replace_recursive(Env::$baseConfig, $settings);
     $ini = '';
     foreach ($settings as $section => $values) {
         $ini .= "[$section]\n";

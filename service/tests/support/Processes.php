@@ -1,7 +1,7 @@
 <?php
-// The real parts the service tests run against: the service under PHP's
-// built-in web server on a free loopback port, and a throw-away PostgreSQL
-// server made with initdb and pg_ctl.
+// The real parts the service tests run against: the service as
+// scripts/service runs it (nginx and PHP-FPM) on a free loopback port, and a
+// throw-away PostgreSQL server made with initdb and pg_ctl.
 
 declare(strict_types=1);
 
@@ -56,45 +56,116 @@ function runCommand(array $command, array $env = [], ?string $input = null): arr
     return [proc_close($process), (string)$output];
 }
 
+/** The service as scripts/service runs it: nginx and PHP-FPM on a free loopback port. */
 final class ServiceProcess
 {
     public readonly int $port;
     public readonly string $base;
-    private $process;
-    private $log;
+    private $process = null;
+    private int $owner;
 
-    public function __construct(string $router, array $env, private string $logFile)
+    /** ARGS go to scripts/service besides the port and the folder (--dev for the built-in server). */
+    public function __construct(private string $data, private array $env, private string $logFile, private array $args = [])
     {
+        $this->owner = getmypid();
         $this->port = freePort();
         $this->base = "http://127.0.0.1:{$this->port}";
-        $this->log = fopen($logFile, 'w');
-        // In a session of its own, so stopping reaches the workers it forks.
-        $this->process = proc_open(['setsid', 'php', '-d', 'post_max_size=0', '-S', "127.0.0.1:{$this->port}", $router],
-            [0 => ['file', '/dev/null', 'r'], 1 => $this->log, 2 => $this->log], $pipes, null,
-            $env + ['PHP_CLI_SERVER_WORKERS' => '3'] + getenv());
-        $deadline = microtime(true) + 20;
+        $this->start();
+    }
+
+    public function start(): void
+    {
+        $script = dirname(__DIR__, 3) . '/scripts/service';
+        $this->process = proc_open([$script, '--port', (string)$this->port, '--data', $this->data, ...$this->args],
+            [0 => ['file', '/dev/null', 'r'], 1 => ['file', $this->logFile, 'a'], 2 => ['file', $this->logFile, 'a']],
+            $pipes, null, $this->env + getenv());
+        $deadline = microtime(true) + 30;
         while (@file_get_contents("{$this->base}/") === false) {
             if (microtime(true) > $deadline || !proc_get_status($this->process)['running']) {
-                throw new RuntimeException("the service did not start:\n" . file_get_contents($logFile));
+                throw new RuntimeException("the service did not start:\n" . $this->log());
             }
-            usleep(100000);
+            usleep(50000);
         }
+    }
+
+    /** Sends SIGNAL to scripts/service and waits until it has ended; returns its exit status. */
+    public function stop(int $signal = SIGTERM): int
+    {
+        if ($this->process === null) {
+            return 0;
+        }
+        $status = proc_get_status($this->process);
+        if ($status['running']) {
+            posix_kill($status['pid'], $signal);
+        }
+        $deadline = microtime(true) + 20;
+        while (($status = proc_get_status($this->process))['running'] && microtime(true) < $deadline) {
+            usleep(20000);
+        }
+        if ($status['running']) {
+            posix_kill($status['pid'], SIGKILL);
+        }
+        proc_close($this->process);
+        $this->process = null;
+        return $status['running'] ? -1 : $status['exitcode'];
     }
 
     public function __destruct()
     {
-        $status = proc_get_status($this->process);
-        if ($status['running']) {
-            posix_kill(-$status['pid'], SIGTERM);
+        // Not in a forked child: the service is its parent's.
+        if (getmypid() === $this->owner) {
+            $this->stop();
         }
-        proc_close($this->process);
-        fclose($this->log);
+    }
+
+    /** The processes of nginx and PHP-FPM now running for this data folder: masters and workers. */
+    public function serverPids(): array
+    {
+        $masters = [];
+        foreach (['run/nginx/nginx.pid', 'run/php-fpm.pid'] as $file) {
+            $pid = (int)@file_get_contents("{$this->data}/$file");
+            if ($pid > 0 && is_dir("/proc/$pid")) {
+                $masters[] = $pid;
+            }
+        }
+        $pids = $masters;
+        foreach (glob('/proc/[0-9]*/stat') ?: [] as $stat) {
+            $fields = explode(' ', (string)@file_get_contents($stat));
+            if (isset($fields[3]) && in_array((int)$fields[3], $masters, true) && $fields[2] !== 'Z') {
+                $pids[] = (int)$fields[0];
+            }
+        }
+        return $pids;
+    }
+
+    /** The PHP-FPM workers' process ids. */
+    public function fpmWorkers(): array
+    {
+        $master = (int)@file_get_contents("{$this->data}/run/php-fpm.pid");
+        return array_values(array_filter($this->serverPids(), fn($pid) => $pid !== $master && str_contains(
+            (string)@file_get_contents("/proc/$pid/cmdline"), 'php-fpm: pool')));
     }
 
     public function log(): string
     {
-        return (string)file_get_contents($this->logFile);
+        $text = (string)@file_get_contents($this->logFile);
+        foreach (['run/php-error.log', 'run/php-fpm.log', 'run/nginx/error.log'] as $file) {
+            $text .= "\n--- $file\n" . @file_get_contents("{$this->data}/$file");
+        }
+        return $text;
     }
+}
+
+/** Resident memory in bytes (VmRSS, or VmHWM: its peak) of the processes PIDS together. */
+function residentBytes(array $pids, string $field = 'VmRSS'): int
+{
+    $total = 0;
+    foreach ($pids as $pid) {
+        if (preg_match("/^$field:\s+(\d+) kB/m", (string)@file_get_contents("/proc/$pid/status"), $m)) {
+            $total += (int)$m[1] * 1024;
+        }
+    }
+    return $total;
 }
 
 /** PostgreSQL in a temporary folder on a free port, as an unprivileged user when run as root. */
@@ -105,8 +176,11 @@ final class PostgresServer
     private string $bin;
     private array $asUser = [];
 
+    private int $owner;
+
     public function __construct(private string $folder)
     {
+        $this->owner = getmypid();
         $this->bin = self::binaries();
         $this->port = freePort();
         $this->password = bin2hex(random_bytes(12));
@@ -128,6 +202,9 @@ final class PostgresServer
 
     public function __destruct()
     {
+        if (getmypid() !== $this->owner) {
+            return;
+        }
         runCommand([...$this->asUser, "{$this->bin}/pg_ctl", '-D', "{$this->folder}/data", '-m', 'immediate', '-w', 'stop']);
     }
 

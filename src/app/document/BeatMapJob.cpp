@@ -1,9 +1,11 @@
 #include "BeatMapJob.h"
 
+#include "FileMessages.h"
 #include "media/AudioDecoder.h"
 #include "media/TrackFiles.h"
 #include "media/beats/BeatMapDetection.h"
 
+#include <QFileInfo>
 #include <QThreadPool>
 #include <cmath>
 #include <exception>
@@ -40,6 +42,28 @@ void tBeatMapJobC::Start() {
   QThreadPool::globalInstance()->start([task] { (*task)(); });
 }
 
+QString tBeatMapJobC::PlainReason(const QString &rDetectionError) {
+  // The detection's own words name files by their full paths; the message
+  // around the reason names the song already.
+  const auto starts = [&](const char *rText) {
+    return rDetectionError.startsWith(QLatin1String(rText));
+  };
+  if (starts("no beats found"))
+    return QStringLiteral("the music has no beat that could be followed");
+  if (starts("no sound could be decoded"))
+    return QStringLiteral("it holds no sound that could be decoded");
+  if (starts("cannot open music file") || starts("cannot read music file"))
+    return ReadProblem(fMusicPath);
+  if (starts("cannot write") || starts("cannot make the folder")) {
+    fSaveFailed.store(true);
+    // A folder that is not there could not be made in its own folder.
+    const QString map = DetectedMapPath(fMusicPath);
+    const QFileInfo folder(QFileInfo(map).absolutePath());
+    return WriteProblem(folder.isDir() ? map : folder.absoluteFilePath());
+  }
+  return rDetectionError;
+}
+
 void tBeatMapJobC::run() {
   QString map, error;
   bool cancelled = false;
@@ -60,10 +84,7 @@ void tBeatMapJobC::run() {
   } catch (const tMusicFileErrorC &rError) {
     error = rError.Reason();
   } catch (const std::exception &rError) {
-    error = QString::fromUtf8(rError.what());
-    // The detection's own words name the file, which the message does too.
-    if (error.startsWith(QLatin1String("no beats found")))
-      error = QStringLiteral("the music has no beat that could be followed");
+    error = PlainReason(QString::fromUtf8(rError.what()));
   } catch (...) {
     error = QStringLiteral("an unexpected error occurred");
   }

@@ -24,6 +24,9 @@ public:
   // rCancelled, and no map is saved.
   void Cancel() { fCancelled.store(true); }
   bool IsRunning() const;
+  // Once finished with an error: the beats were found, and only saving the
+  // map failed.
+  bool SaveFailed() const { return fSaveFailed.load(); }
   QString MusicPath() const { return fMusicPath; }
 
   // A song needs its beats found when the lookup finds no map for it.
@@ -37,9 +40,12 @@ signals:
 
 private:
   void run();
+  // rDetectionError in plain words, without the files' paths.
+  QString PlainReason(const QString &rDetectionError);
 
   QString fMusicPath;
   std::atomic<bool> fCancelled{false};
+  std::atomic<bool> fSaveFailed{false};
   std::future<void> fDone;
 };
 

@@ -42,14 +42,22 @@ QString MusicFileOf(const QDomDocument &rDocument, const QString &rProjectPath) 
   return text.isEmpty() ? text : NativeMakeAbsolute(NativeFolderOf(rProjectPath), text);
 }
 
-QString LowerFirst(const QString &rText) {
-  return rText.left(1).toLower() + rText.mid(1);
-}
-
 // The words after the last "\". " of a project-file message: Qt's reason.
 QString TailOf(const QString &rMessage) {
   const qsizetype at = rMessage.lastIndexOf(QLatin1String("\". "));
-  return at < 0 ? QString() : LowerFirst(rMessage.mid(at + 3).trimmed());
+  return at < 0 ? QString() : PlainSystemText(rMessage.mid(at + 3));
+}
+
+// A file that does not open: the message to show, and its reason alone for
+// callers that say it in words of their own.
+tOpenResultR Refused(tOpenE rResult, const QString &rPath, const QString &rReason) {
+  return {rResult, CouldNotOpen(rPath, rReason), rReason};
+}
+
+// Why the recovery file rPath could not be written, in plain words, from
+// what the writer reported.
+QString RecoveryProblem(const QString &rPath, const QString &rReported) {
+  return WriteProblem(rPath, TailOf(rReported));
 }
 
 void ClearUploadDetails(tProjectC &rProject) {
@@ -71,9 +79,10 @@ tDocumentC::tDocumentC(const QString &rRecoveryFolder, QObject *rParent)
   fRecoveryWriter =
       std::make_unique<tRecoveryWriterC>(*fRecoveryFile, fProject, [this] { return IsChanged(); });
   connect(fHistory.get(), &tUndoHistoryC::OnHistoryChange, this, [this] { historyChanged(); });
-  connect(
-      fRecoveryWriter.get(), &tRecoveryWriterC::OnWriteFailed, this,
-      [this](tRecoveryWriterC *, const QString &rMessage) { emit RecoveryFailed(this, rMessage); });
+  connect(fRecoveryWriter.get(), &tRecoveryWriterC::OnWriteFailed, this,
+          [this](tRecoveryWriterC *, const QString &rMessage) {
+            emit RecoveryFailed(this, RecoveryProblem(fRecoveryFile->Path(), rMessage));
+          });
   connect(&fProject, &tProjectC::OnChange, this, [this] { projectChanged(); });
   // A photo that cannot be read leaves the project: not an edit to undo, but
   // the project now differs from its file.
@@ -136,15 +145,14 @@ tOpenResultR tDocumentC::Open(const QString &rPath, bool rFromTemplate,
   // touched: a file that does not open leaves the work as it was.
   QFile file(rPath);
   if (!file.open(QIODevice::ReadOnly))
-    return {tOpenE::eFailed,
-            CouldNotOpen(rPath, ReadProblem(rPath, LowerFirst(file.errorString())))};
+    return Refused(tOpenE::eFailed, rPath, ReadProblem(rPath, PlainSystemText(file.errorString())));
   const QByteArray bytes = file.readAll();
   file.close();
   QDomDocument document;
   if (const QString error = XmlParseDocument(bytes, document); !error.isEmpty())
-    return {tOpenE::eFailed, CouldNotOpen(rPath, DamagedReason(error))};
+    return Refused(tOpenE::eFailed, rPath, DamagedReason(error));
   if (document.documentElement().tagName() != QLatin1String("CorvestaProject"))
-    return {tOpenE::eFailed, CouldNotOpen(rPath, QStringLiteral("it is not a Vantorel project"))};
+    return Refused(tOpenE::eFailed, rPath, QStringLiteral("it is not a Vantorel project"));
   // Moved files are found again before anything is dropped.
   QHash<QString, QString> moves;
   if (rRelink)
@@ -154,12 +162,11 @@ tOpenResultR tDocumentC::Open(const QString &rPath, bool rFromTemplate,
     music = moves.value(music, music);
     const QString shown = QDir::toNativeSeparators(music);
     if (!QFileInfo(music).isFile())
-      return {tOpenE::eGaveUp,
-              CouldNotOpen(rPath, QStringLiteral("its music %1 cannot be found").arg(shown))};
+      return Refused(tOpenE::eGaveUp, rPath,
+                     QStringLiteral("its music %1 cannot be found").arg(shown));
     if (const QString problem = MusicOpenProblem(music); !problem.isEmpty())
-      return {tOpenE::eGaveUp,
-              CouldNotOpen(rPath,
-                           QStringLiteral("its music %1 cannot be read (%2)").arg(shown, problem))};
+      return Refused(tOpenE::eGaveUp, rPath,
+                     QStringLiteral("its music %1 cannot be read (%2)").arg(shown, problem));
   }
 
   if (rBeforeReplace)
@@ -179,8 +186,7 @@ tOpenResultR tDocumentC::Open(const QString &rPath, bool rFromTemplate,
       // Checked above; only a fault the check does not know of comes here.
       fProject.ReleasePhotoRequests();
       New();
-      return {tOpenE::eFailed,
-              CouldNotOpen(rPath, DamagedReason(QString::fromUtf8(rError.what())))};
+      return Refused(tOpenE::eFailed, rPath, DamagedReason(QString::fromUtf8(rError.what())));
     }
   }
   fFileName = rPath;
@@ -201,8 +207,14 @@ tOpenResultR tDocumentC::Open(const QString &rPath, bool rFromTemplate,
 tOpenResultR tDocumentC::Recover(const QString &rRecoveryPath, const QString &rOriginalFileName,
                                  bool rRelativePaths) {
   tOpenResultR result = Open(rRecoveryPath);
-  if (!result.Opened())
+  if (!result.Opened()) {
+    // The person knows the project, not the recovery file's own name.
+    const QString project = rOriginalFileName.isEmpty() ? QStringLiteral("the new project")
+                                                        : ShownName(rOriginalFileName);
+    result.fMessage = QStringLiteral("The unsaved changes of %1 could not be restored: %2.")
+                          .arg(project, result.fReason);
     return result;
+  }
   fFileName = rOriginalFileName;
   fProject.fFileName = rOriginalFileName;
   fProject.fRelativePaths = rRelativePaths;
@@ -213,7 +225,8 @@ tOpenResultR tDocumentC::Recover(const QString &rRecoveryPath, const QString &rO
   try {
     fRecoveryFile->Write(fProject);
   } catch (const std::exception &rError) {
-    emit RecoveryFailed(this, QString::fromStdString(rError.what()));
+    emit RecoveryFailed(this,
+                        RecoveryProblem(fRecoveryFile->Path(), QString::fromUtf8(rError.what())));
   }
   emit StateChanged(this);
   return result;

@@ -38,6 +38,7 @@ enum class tOpenE {
 struct tOpenResultR {
   tOpenE fResult = tOpenE::eOpened;
   QString fMessage; // why it gave up or failed, to show as it stands
+  QString fReason;  // the same reason alone: "the file is damaged (line 56)"
   bool Opened() const { return fResult == tOpenE::eOpened; }
 };
 
@@ -148,7 +149,8 @@ signals:
   // Undo or redo put the project back: the views read it again.
   void Restored(tDocumentC *rSender);
   // The recovery file could not be written: the work is not protected.
-  void RecoveryFailed(tDocumentC *rSender, const QString &rMessage);
+  // rReason: why, in plain words ("the disk is full").
+  void RecoveryFailed(tDocumentC *rSender, const QString &rReason);
 
 private:
   std::unique_ptr<tProjectC> fOwnProject;

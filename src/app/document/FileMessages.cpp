@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -24,6 +26,23 @@ int WriteAccessError(const QString &rFolder) {
 #endif
 }
 } // namespace
+
+QString PlainSystemText(const QString &rText) {
+  QString text = rText.trimmed();
+  while (text.endsWith(QLatin1Char('.')))
+    text.chop(1);
+  // The system's words for the errors a save or an open meets, in the
+  // language the system speaks, become ours.
+  static const int cKnown[] = {ENOSPC,       EROFS,  EACCES, EPERM,  ENOENT, EIO,     EFBIG,
+                               ENAMETOOLONG, EMFILE, ENFILE, ENOMEM, EISDIR, ENOTDIR, EBUSY};
+  for (const int error : cKnown) {
+    const QString system = QString::fromLocal8Bit(std::strerror(error));
+    if (text.compare(system, Qt::CaseInsensitive) == 0)
+      return error == EFBIG ? QStringLiteral("the file would be too large")
+                            : ErrorText(error, tFileActionE::eWrite);
+  }
+  return text.left(1).toLower() + text.mid(1);
+}
 
 QString ShownName(const QString &rPath) {
   const QString name = QFileInfo(QDir::fromNativeSeparators(rPath)).fileName();
@@ -76,13 +95,24 @@ QString DamagedReason(const QString &rParserMessage) {
                           : QStringLiteral("the file is damaged");
 }
 
+namespace {
+const QString cPhotosNeedBeats =
+    QStringLiteral(" Photos are placed on the beats, so none can be added to this music; open "
+                   "it again with \"Open Music File...\" to find them.");
+} // namespace
+
 QString BeatsNotFound(const QString &rMusic, const QString &rError) {
   const QString name = ShownName(rMusic);
   const QString why =
       rError.isEmpty() ? QStringLiteral("The search for the beats of %1 was cancelled.").arg(name)
                        : QStringLiteral("No beats could be found in %1 (%2).").arg(name, rError);
-  return why + QStringLiteral(" Photos are placed on the beats, so none can be added to this "
-                              "music; open it again with \"Open Music File...\" to find them.");
+  return why + cPhotosNeedBeats;
+}
+
+QString BeatsNotSaved(const QString &rMusic, const QString &rReason) {
+  return QStringLiteral("The beats of %1 were found, but could not be saved (%2).")
+             .arg(ShownName(rMusic), rReason) +
+         cPhotosNeedBeats;
 }
 
 QString NoBeatsForPhotos(const QString &rMusic) {

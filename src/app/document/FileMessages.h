@@ -7,6 +7,10 @@
 
 namespace app {
 
+// A system's error text (Qt's errorString(), strerror) as a reason: our own
+// words for the usual ones ("No space left on device" is "the disk is
+// full"), else the text without its capital and full stop.
+QString PlainSystemText(const QString &rText);
 // "holiday.cpf": the name the person knows the file by.
 QString ShownName(const QString &rPath);
 // Why rPath cannot be read, found by looking at it: "the file does not
@@ -26,6 +30,8 @@ QString DamagedReason(const QString &rParserMessage);
 // The beats of rMusic were not found: the search was cancelled (rError
 // empty) or failed; photos need beats.
 QString BeatsNotFound(const QString &rMusic, const QString &rError);
+// The beats of rMusic were found, but their map could not be saved.
+QString BeatsNotSaved(const QString &rMusic, const QString &rReason);
 // A photo dropped on rMusic, which has no beats to place it on.
 QString NoBeatsForPhotos(const QString &rMusic);
 

@@ -1,7 +1,7 @@
 #pragma once
-// Beat maps for music that comes without one: the beats of the track (aubio's
-// tempo tracker over the decoded sound), its bars, and photo positions on
-// strong beats at a chosen density.
+// Beat maps for music that comes without one: the beats of the track, its
+// metre and bar starts, and photo positions on bar starts at a chosen
+// density.
 
 #include "base/lists/IntegerList.h"
 
@@ -25,7 +25,10 @@ struct tBeatAnalysisR {
   double fBpm = 0.0;
   std::vector<int> fBeats;       // ms, ascending
   std::vector<double> fStrength; // low-band onset energy at each beat
-  int fBarPhase = 0;             // index of the first bar start in fBeats (0..3)
+  int fBarPhase = 0;             // index of the first bar start in fBeats
+  int fBeatsPerBar = 4;
+  QString fMeter = QStringLiteral("4/4"); // "3/4", "4/4", "5/4", "6/8"...
+  std::vector<int> fDownbeats;            // ms, the bar starts among fBeats
   int fDurationMs = 0;
 };
 
@@ -40,8 +43,8 @@ tBeatAnalysisR DetectBeats(const QString &rMusicPath,
 // The same over mono samples in -1..1 at rSampleRate.
 tBeatAnalysisR DetectBeats(const std::vector<float> &rMono, int rSampleRate);
 
-// Photo positions (ms, ascending, at least cMinPhotoSpacingMs apart), each on
-// a beat of rAnalysis.
+// Photo positions (ms, ascending, at least cMinPhotoSpacingMs apart): on
+// bar starts for every density but a beat's, each on a beat of rAnalysis.
 std::vector<int> PlacePhotoMarkers(const tBeatAnalysisR &rAnalysis, const tPhotoDensityR &rDensity);
 // Fills rMarkers (cleared first) with every beat as a beat marker and the
 // photo positions as photo markers.

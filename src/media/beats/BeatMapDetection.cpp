@@ -35,6 +35,8 @@ tDetectedMapR DetectAndSaveBeatMap(const QString &rMusicPath, const QString &rOu
   result.fFile = output.absoluteFilePath();
   result.fBpm = analysis.fBpm;
   result.fBeats = int(analysis.fBeats.size());
+  result.fMeter = analysis.fMeter;
+  result.fDownbeats = int(analysis.fDownbeats.size());
   result.fPhotoMarkers = int(photos.size());
   result.fDurationMs = analysis.fDurationMs;
   return result;

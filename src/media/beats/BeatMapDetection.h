@@ -12,6 +12,8 @@ struct tDetectedMapR {
   QString fFile; // the written beat map, absolute
   double fBpm = 0.0;
   int fBeats = 0;
+  QString fMeter;     // "4/4", "3/4", "6/8"...
+  int fDownbeats = 0; // bar starts
   int fPhotoMarkers = 0;
   int fDurationMs = 0;
 };

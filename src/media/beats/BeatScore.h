@@ -10,3 +10,16 @@
 // when both lists are empty, 0.0 when one is.
 double BeatFMeasure(const std::vector<double> &rDetected, const std::vector<double> &rReference,
                     double rTolerance = 0.07, double rSkipSeconds = 5.0);
+
+// The continuity measures of beat-tracking evaluations (CMLt and AMLt): the
+// share of reference beats (after rSkipSeconds) that a detection matches
+// within 17.5 % of the beat's length, with the beat before it matched too
+// and the detected step as long as the reference's within the same share.
+// CMLt asks it at the reference's own level; AMLt takes the best of that, the
+// off-beats, twice the tempo and either half of it.
+struct tBeatContinuityR {
+  double fCmlt = 0.0;
+  double fAmlt = 0.0;
+};
+tBeatContinuityR BeatContinuity(const std::vector<double> &rDetected,
+                                const std::vector<double> &rReference, double rSkipSeconds = 5.0);

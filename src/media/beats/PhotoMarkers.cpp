@@ -26,64 +26,51 @@ std::optional<tPhotoDensityR> tPhotoDensityR::Parse(const QString &rText) {
 }
 
 namespace {
-// The beats from rFirst on, every rStep-th, thinned so that no two are
+// Every rStep-th of rTimes from the first on, thinned so that no two are
 // closer than the photo spacing allows.
-std::vector<int> everyNth(const std::vector<int> &rBeats, size_t rFirst, size_t rStep) {
+std::vector<int> everyNth(const std::vector<int> &rTimes, size_t rStep) {
   std::vector<int> positions;
-  for (size_t i = rFirst; i < rBeats.size(); i += rStep)
-    if (positions.empty() || rBeats[i] - positions.back() >= cMinPhotoSpacingMs)
-      positions.push_back(rBeats[i]);
+  for (size_t i = 0; i < rTimes.size(); i += rStep)
+    if (positions.empty() || rTimes[i] - positions.back() >= cMinPhotoSpacingMs)
+      positions.push_back(rTimes[i]);
   return positions;
 }
 } // namespace
 
 std::vector<int> PlacePhotoMarkers(const tBeatAnalysisR &rAnalysis,
                                    const tPhotoDensityR &rDensity) {
-  const std::vector<int> &beats = rAnalysis.fBeats;
-  if (beats.empty())
+  if (rAnalysis.fBeats.empty())
     return {};
-  const auto phase = static_cast<size_t>(std::clamp(rAnalysis.fBarPhase, 0, 3));
-  switch (rDensity.fKind) {
-  case tPhotoDensityR::eBeat:
-    return everyNth(beats, 0, 1);
-  case tPhotoDensityR::eBar:
-    return everyNth(beats, phase, 4);
-  case tPhotoDensityR::eTwoBars:
-    return everyNth(beats, phase, 8);
-  case tPhotoDensityR::eSeconds:
-    break;
-  }
-  // From the first bar start on, each next position is the beat closest to
-  // the spacing after the one before; a bar start within half a bar of that
-  // wins over a nearer plain beat.
+  if (rDensity.fKind == tPhotoDensityR::eBeat)
+    return everyNth(rAnalysis.fBeats, 1);
+  // Photos change on the bars; a track too short for a bar has its beats.
+  const std::vector<int> &starts =
+      rAnalysis.fDownbeats.empty() ? rAnalysis.fBeats : rAnalysis.fDownbeats;
+  if (rDensity.fKind == tPhotoDensityR::eBar)
+    return everyNth(starts, 1);
+  if (rDensity.fKind == tPhotoDensityR::eTwoBars)
+    return everyNth(starts, 2);
+  // From the first bar start on, each next position is the bar start
+  // closest to the spacing after the one before.
   const double spacing = std::max<double>(cMinPhotoSpacingMs, rDensity.fSeconds * 1000.0);
-  const double beatLength =
-      rAnalysis.fBpm > 0.0 ? 60000.0 / rAnalysis.fBpm : double(cMinPhotoSpacingMs);
-  std::vector<int> positions{phase < beats.size() ? beats[phase] : beats.front()};
+  std::vector<int> positions{starts.front()};
   for (;;) {
     const double target = positions.back() + spacing;
-    if (target > beats.back())
+    if (target > rAnalysis.fBeats.back())
       break;
-    int best = -1;
-    double bestDistance = 0.0;
-    for (size_t i = 0; i < beats.size(); ++i) {
-      if (beats[i] - positions.back() < cMinPhotoSpacingMs)
-        continue;
-      double distance = std::abs(beats[i] - target);
-      if (i % 4 != phase)
-        distance += 2.0 * beatLength; // half a bar of preference
-      if (best < 0 || distance < bestDistance) {
-        best = beats[i];
-        bestDistance = distance;
-      }
-    }
-    if (best < 0)
+    const auto from =
+        std::lower_bound(starts.begin(), starts.end(), positions.back() + cMinPhotoSpacingMs);
+    if (from == starts.end())
       break;
-    positions.push_back(best);
+    const auto after = std::lower_bound(from, starts.end(), int(std::lround(target)));
+    auto best = after == starts.end() ? after - 1 : after;
+    if (after != from && after != starts.end() &&
+        std::abs(*(after - 1) - target) <= std::abs(*after - target))
+      best = after - 1;
+    positions.push_back(*best);
   }
   return positions;
 }
-
 void MakeBeatMarkers(const tBeatAnalysisR &rAnalysis, const std::vector<int> &rPhotoPositions,
                      tIntegerListC<int> &rMarkers) {
   rMarkers.Clear();

@@ -8,6 +8,9 @@
 #include "base/lists/IntegerList.h"
 
 #include <QString>
+#include <memory>
+
+class tKaraokeCaptionProducerC;
 
 class tContentC {
 public:
@@ -37,6 +40,12 @@ public:
   IFrameProducerP FrameProducerAt(int rTime) const;
   ISoundProducerP SoundProducerAt(int rSample) const;
 
+  // The karaoke captions drawn over every finished frame, or null.
+  void SetCaptions(std::shared_ptr<const tKaraokeCaptionProducerC> rCaptions) {
+    fCaptions = std::move(rCaptions);
+  }
+  const std::shared_ptr<const tKaraokeCaptionProducerC> &Captions() const { return fCaptions; }
+
   const tIntegerListC<tFrameEntryR> &Frames() const { return fFrames; }
   const tIntegerListC<tFrameEntryR> &Transitions() const { return fTransitions; }
   const tIntegerListC<ISoundProducerP> &Sounds() const { return fSounds; }
@@ -53,6 +62,7 @@ private:
   tIntegerListC<tFrameEntryR> fFrames;
   tIntegerListC<tFrameEntryR> fTransitions;
   tIntegerListC<ISoundProducerP> fSounds;
+  std::shared_ptr<const tKaraokeCaptionProducerC> fCaptions;
   int fSampleRate = 0, fBitsPerSample = 0, fChannels = 0;
   int fSampleCount = 0;
   int fFrameRate = 0, fWidth = 0, fHeight = 0;

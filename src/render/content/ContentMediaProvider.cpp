@@ -1,5 +1,6 @@
 #include "render/content/ContentMediaProvider.h"
 
+#include "render/captions/KaraokeCaptionProducer.h"
 #include "render/content/Content.h"
 
 #include <QPainter>
@@ -88,6 +89,9 @@ void tContentMediaProviderC::GetFrame(int rTime, QImage &rBitmap) const {
     // Any alpha the producer left is dropped: frames are opaque.
     rBitmap.convertTo(QImage::Format_RGB32);
   }
+  // Over the photo and its own caption, under the logo.
+  if (const auto &captions = fContent.Captions())
+    captions->Draw(rTime, rBitmap);
   if (fOverlayArea.isEmpty())
     return;
   // Writing detaches the frame from the producer's shared copy.

@@ -1,6 +1,7 @@
 #pragma once
 // The parts BuildContent is made of. Internal to render/content.
 
+#include "project/Project.h"
 #include "project/kinds/Kinds.h"
 #include "render/content/ContentOptions.h"
 
@@ -35,6 +36,8 @@ struct tEventCopyR {
 struct tProjectCopyR {
   std::vector<tEventCopyR> fEvents; // only those that overlap the range, in time order
   bool fFadeIn = false, fFadeOut = false;
+  tProjectC::tCaptionsR fCaptions;
+  QString fLyricsFile;
 };
 // Takes the project's lock only to copy: the photos are fetched (decoded from
 // the cache) between its two short holds.
@@ -44,6 +47,12 @@ tProjectCopyR CopyProject(const tProjectC &rProject, int rStart, int rStop,
 // Adds the frame and transition producers of content times 0..rStop - rStart.
 void AddFrames(tContentC &rContent, const tProjectCopyR &rCopy, const tVideoFormatR &rFormat,
                tContentOptions rOptions, int rStart, int rStop);
+
+// Sets the karaoke captions when the project (or rOptions) asks for them and
+// its lyrics file reads; a file that does not read leaves the video without
+// them, as the editor shows the music without lyrics.
+void AddCaptions(tContentC &rContent, const tProjectCopyR &rCopy, const tVideoFormatR &rFormat,
+                 tContentOptions rOptions, int rStart);
 
 // Sets the sound format and adds the sound producers (with the fades).
 void AddSound(tContentC &rContent, const tProjectCopyR &rCopy, tSoundBufferC &rSoundBuffer,

@@ -36,6 +36,8 @@ tProjectCopyR CopyProject(const tProjectC &rProject, int rStart, int rStop,
     tProjectLockC lock(rProject);
     copy.fFadeIn = rProject.fFadeIn;
     copy.fFadeOut = rProject.fFadeOut;
+    copy.fCaptions = rProject.fCaptions;
+    copy.fLyricsFile = rProject.fLyricsFile;
     const int count = rProject.Count();
     for (int i = 0; i < count; ++i) {
       const int time = rProject.TimeAt(i);

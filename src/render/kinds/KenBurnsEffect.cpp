@@ -140,6 +140,21 @@ tOrientationE tKenBurnsEffectC::OrientationOf(int rWidth, int rHeight) {
   return tOrientationE::eWide;
 }
 
+tOrientationE tKenBurnsEffectC::OrientationIn(int rWidth, int rHeight, int rFrameWidth,
+                                              int rFrameHeight) {
+  if (rFrameWidth <= 0 || rFrameHeight <= 0 || rWidth <= 0)
+    return OrientationOf(rWidth, rHeight);
+  // height / width against the frame's, cross-multiplied so that the equal
+  // case is exact.
+  const qint64 photo = qint64(rHeight) * rFrameWidth;
+  const qint64 frame = qint64(rWidth) * rFrameHeight;
+  if (photo > frame)
+    return tOrientationE::eTall;
+  if (photo == frame)
+    return tOrientationE::eFourThree;
+  return tOrientationE::eWide;
+}
+
 void tKenBurnsEffectC::ApplyPreset(int rPreset) {
   fZoom = eNoZoom;
   fDirection = eCropCenter;
@@ -217,10 +232,12 @@ tDescriptorC tKenBurnsEffectC::BuildDescriptor(int rPhotoWidth, int rPhotoHeight
   else if (fZoom == eZoomOut)
     s0 = 0.65;
 
-  // A pan across the photo's short side needs a smaller window to move at
-  // all. The orientation is that of the photo the movement is built for, so
-  // an effect read from a file (made for 0 x 0) moves as it did when saved.
-  const tOrientationE orientation = OrientationOf(pw, ph);
+  // A pan along a side that has no room beyond the frame's proportions
+  // needs a smaller window to move at all. The orientation is that of the
+  // photo the movement is built for against the frame, so an effect read
+  // from a file (made for 0 x 0) moves as it did when saved, and a 4:3 photo
+  // in a portrait video pans across its width at full height.
+  const tOrientationE orientation = OrientationIn(pw, ph, rWidth, rHeight);
   const bool horizontal = fDirection == ePanRight || fDirection == ePanLeft;
   const bool vertical = fDirection == ePanDown || fDirection == ePanUp;
   if ((horizontal && orientation != tOrientationE::eWide) ||
@@ -354,10 +371,16 @@ std::unique_ptr<tEffectC> tKenBurnsEffectC::Clone() const {
 }
 
 void tKenBurnsEffectC::Prepare(QSize rPhoto, int rWidth, int rHeight) const {
-  if (!fDescriptor || (fDescriptorPhoto.isValid() && fDescriptorPhoto != rPhoto)) {
+  const QSize frame(rWidth, rHeight);
+  // Frames of the same proportions give the same movement.
+  const bool otherFrame =
+      !fRandom && fDescriptorFrame.isValid() && frame.isValid() &&
+      qint64(fDescriptorFrame.width()) * rHeight != qint64(fDescriptorFrame.height()) * rWidth;
+  if (!fDescriptor || (fDescriptorPhoto.isValid() && (fDescriptorPhoto != rPhoto || otherFrame))) {
     fDescriptor = std::make_shared<const tDescriptorC>(
         BuildDescriptor(rPhoto.width(), rPhoto.height(), rWidth, rHeight));
     fDescriptorPhoto = rPhoto;
+    fDescriptorFrame = frame;
   }
 }
 

@@ -63,6 +63,11 @@ public:
   // ratio is undefined).
   static tOrientationE OrientationOf(int rWidth, int rHeight);
   tOrientationE Orientation() const { return OrientationOf(fPhotoWidth, fPhotoHeight); }
+  // Orientation of a photo against a frame of rFrameWidth x rFrameHeight:
+  // tall when it is taller than the frame's proportions, four-three when it
+  // has them exactly, wide otherwise. A 4:3 frame gives OrientationOf; no
+  // frame size (or no photo width) falls back to it.
+  static tOrientationE OrientationIn(int rWidth, int rHeight, int rFrameWidth, int rFrameHeight);
 
   // Resets the settings to a preset (0 Pan, 1 Zoom, 2 Crop, 3 Random,
   // 4 New Random, which draws its settings) and drops the descriptor.
@@ -76,6 +81,7 @@ public:
   void DropDescriptor() {
     fDescriptor.reset();
     fDescriptorPhoto = QSize();
+    fDescriptorFrame = QSize();
   }
 
   // The movement for a photo of rPhotoWidth x rPhotoHeight in a frame of
@@ -90,6 +96,7 @@ public:
   void SetDescriptor(tDescriptorP rDescriptor) {
     fDescriptor = std::move(rDescriptor);
     fDescriptorPhoto = QSize();
+    fDescriptorFrame = QSize();
   }
 
   // tKindC
@@ -102,7 +109,8 @@ public:
   // tEffectC
   std::unique_ptr<tEffectC> Clone() const override;
   // Builds the descriptor for rPhoto when there is none yet, or when it was
-  // built for a photo of another size.
+  // built for a photo of another size, or (unless drawn at random) for a
+  // frame of other proportions.
   void Prepare(QSize rPhoto, int rWidth, int rHeight) const override;
   // Builds the descriptor from rPhoto and the frame size when there is none
   // yet and keeps it for later producers.
@@ -123,6 +131,9 @@ private:
   // shown first, or the photo was turned) builds the movement again rather
   // than moving a window meant for another picture.
   mutable QSize fDescriptorPhoto;
+  // The frame size it was built for: a movement made for a 4:3 preview is
+  // made again for a portrait video, where the pan runs along another side.
+  mutable QSize fDescriptorFrame;
 };
 
 // Adds the effect to the kinds registry under "ken_burns".

@@ -32,7 +32,11 @@ struct tTapR {
 bool LinearTap(int rIndex, double rOrigin, double rStep, int rSide, tTapR &rTap) {
   // Source position in pixel-centre coordinates.
   const double s = rOrigin + (rIndex + 0.5) * rStep - 0.5;
-  if (!(s >= -0.5 && s <= rSide - 0.5))
+  // The photo covers -0.5 .. rSide - 0.5; window centres are whole pixels,
+  // so a window that meets the photo's edge may overhang it by a fraction
+  // of a pixel. Up to one pixel beyond the edge repeats the edge pixel
+  // rather than drawing a white line along the frame's side.
+  if (!(s >= -1.5 && s <= rSide + 0.5))
     return false;
   const double base = std::floor(s);
   const int first = int(base);
@@ -118,7 +122,8 @@ std::vector<int> NearestTaps(int rCount, int rTargetFirst, int rTargetSize, int 
   for (int i = 0; i < rCount; ++i) {
     const qint64 u = qint64(std::floor((i - rTargetFirst + 0.5) * rWindowSize / rTargetSize));
     const qint64 source = rWindowFirst + std::clamp<qint64>(u, 0, rWindowSize - 1);
-    taps[i] = source >= 0 && source < rSide ? int(source) : -1;
+    // One pixel beyond an edge repeats it, as in the quality path.
+    taps[i] = source >= -1 && source <= rSide ? int(std::clamp<qint64>(source, 0, rSide - 1)) : -1;
   }
   return taps;
 }

@@ -19,7 +19,10 @@ tShapeTransitionProducerC::tShapeTransitionProducerC(IFrameProducerP rFrom, IFra
 
 double tShapeTransitionProducerC::ScaleAt(double rP) const {
   const double grown = fDirection == 1 ? 1.0 - rP : rP;
-  return grown * fWidth / 640.0;
+  // The shape grows to what it covers of a 640x480 frame, scaled to cover
+  // this frame whatever its proportions: a circle stays round, and at the
+  // end it still reaches the corners of a portrait or wide frame.
+  return grown * std::max(fWidth / 640.0, fHeight / 480.0);
 }
 
 void tShapeTransitionProducerC::GetFrame(int rTime, QImage &rBitmap) const {

@@ -93,7 +93,7 @@ tTextOverlayProducerC::tTextOverlayProducerC(int rStart, int rStop, int rWidth, 
   // do); without one the caption would abort the program, so only the band
   // is drawn and the omission is logged.
   if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-    fTextSprite = RenderTextBlock(fText, CaptionFont(FontPoints(fSize, fWidth)), boxWidth);
+    fTextSprite = RenderTextBlock(fText, CaptionFont(FontPoints(fSize, fWidth, fHeight)), boxWidth);
   else if (!fText.isEmpty())
     qWarning("text overlay: no QGuiApplication, caption not drawn");
   // The block centred in the text box (div discards the remainder, towards
@@ -103,13 +103,19 @@ tTextOverlayProducerC::tTextOverlayProducerC(int rStart, int rStop, int rWidth, 
   fTextPos = QPoint((boxWidth - tw) / 2 + 5, ((fBandHeight - 10) - th) / 2 + fBandTop + 5);
 }
 
-int tTextOverlayProducerC::FontPoints(int rSize, int rFrameWidth) {
+int tTextOverlayProducerC::FontPoints(int rSize, int rFrameWidth, int rFrameHeight) {
   int points = 24;
   if (rSize == 1)
     points = 16;
   else if (rSize == 2)
     points = 36;
-  return int(std::nearbyint(points * double(rFrameWidth) / 640.0));
+  // Scaled as a 640x480 frame fits into this one, so that a caption that
+  // fits the width of a 4:3 frame also fits a portrait one and keeps its
+  // share of the height in a wide one.
+  double scale = double(rFrameWidth) / 640.0;
+  if (rFrameHeight > 0)
+    scale = std::min(scale, double(rFrameHeight) / 480.0);
+  return int(std::nearbyint(points * scale));
 }
 
 QFont tTextOverlayProducerC::CaptionFont(int rPoints) {

@@ -21,8 +21,10 @@ public:
   void GetFrame(int rTime, QImage &rBitmap) const override;
 
   // Font size in points for a size setting (0 medium, 1 small, 2 large) at a
-  // frame width: the 640-pixel size scaled, rounded with halves to even.
-  static int FontPoints(int rSize, int rFrameWidth);
+  // frame size: the 640x480 size scaled by the smaller of the width's and
+  // the height's ratio (the width's alone when rFrameHeight is 0), rounded
+  // with halves to even.
+  static int FontPoints(int rSize, int rFrameWidth, int rFrameHeight = 0);
   // The font the caption is drawn with (Liberation Sans, metric twin of
   // Arial), at the pixel size of the points at 96 pixels per inch.
   static QFont CaptionFont(int rPoints);

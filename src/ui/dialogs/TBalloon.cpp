@@ -6,11 +6,13 @@
 #include <QBitmap>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <QToolButton>
+#include <algorithm>
 
 using namespace dialogs;
 
@@ -40,8 +42,11 @@ TBalloon::TBalloon(QWidget *rParent)
   connect(fClose, &QToolButton::clicked, this, &TBalloon::Dismiss);
 }
 
-void TBalloon::ShowAt(const QRect &rTarget, const QString &rText, QWidget *rActionWidget) {
-  fActionWidget = rActionWidget;
+void TBalloon::ShowAt(const QRect &rTarget, const QString &rText,
+                      const QList<QWidget *> &rActionWidgets) {
+  fActionWidgets.clear();
+  for (QWidget *widget : rActionWidgets)
+    fActionWidgets.append(widget);
   fText->setText(rText);
   ui::SetAccessible(fText, rText);
   setAccessibleDescription(rText);
@@ -159,6 +164,15 @@ bool TBalloon::eventFilter(QObject *rWatched, QEvent *rEvent) {
   switch (rEvent->type()) {
   case QEvent::ShortcutOverride:
   case QEvent::KeyPress: {
+    // The keyboard's way to a widget's menu is the same action as a right
+    // click.
+    const auto *key = static_cast<QKeyEvent *>(rEvent);
+    if (rEvent->type() == QEvent::KeyPress && OnActionWidget(widget) &&
+        (key->key() == Qt::Key_Menu ||
+         (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier))) {
+      Dismiss();
+      break;
+    }
     // Escape in the balloon's own window only: a menu or a dialog keeps its
     // Escape.
     const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
@@ -177,11 +191,22 @@ bool TBalloon::eventFilter(QObject *rWatched, QEvent *rEvent) {
   case QEvent::ContextMenu:
   case QEvent::Drop:
   case QEvent::Wheel:
-    if (fActionWidget && (widget == fActionWidget || fActionWidget->isAncestorOf(widget)))
+    if (OnActionWidget(widget))
+      Dismiss();
+    break;
+  case QEvent::Show:
+    // A menu the balloon names, opened by the mouse or the keyboard.
+    if (qobject_cast<QMenu *>(widget) && fActionWidgets.contains(widget))
       Dismiss();
     break;
   default:
     break;
   }
   return false;
+}
+
+bool TBalloon::OnActionWidget(const QWidget *rWidget) const {
+  return std::any_of(fActionWidgets.begin(), fActionWidgets.end(), [rWidget](const auto &rAction) {
+    return rAction && (rWidget == rAction || rAction->isAncestorOf(rWidget));
+  });
 }

@@ -2,8 +2,9 @@
 // A help balloon: a rounded box in the tool-tip colours beside the thing it
 // names, with a tail that touches it, a text and a close button. It takes
 // no focus from the window. Closed by its button, a click on it, Escape in
-// its window, or the action it describes (a press, a right-click, a drop or
-// a wheel turn on the widget it was shown for); it then hides and raises
+// its window, or the action it describes (a press, a right-click or the
+// menu key, a drop or a wheel turn on a widget it was shown for, or a menu
+// it was shown for opening); it then hides and raises
 // Closed. Close() hides it without a word, for the window's own reasons
 // (another project).
 //
@@ -12,6 +13,7 @@
 
 #include "BalloonLayout.h"
 
+#include <QList>
 #include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
@@ -25,8 +27,9 @@ public:
   explicit TBalloon(QWidget *rParent = nullptr);
 
   // Shows rText beside rTarget (screen coordinates); an event that does
-  // what the balloon says on rActionWidget (or inside it) closes it.
-  void ShowAt(const QRect &rTarget, const QString &rText, QWidget *rActionWidget = nullptr);
+  // what the balloon says on one of rActionWidgets (or inside it) closes it.
+  void ShowAt(const QRect &rTarget, const QString &rText,
+              const QList<QWidget *> &rActionWidgets = {});
   // A target of one point.
   void ShowAt(QPoint rTip, const QString &rText) { ShowAt(QRect(rTip, QSize(1, 1)), rText); }
   QString Text() const;
@@ -59,5 +62,8 @@ private:
   QLabel *fText;
   QToolButton *fClose;
   dialogs::tBalloonGeometryR fGeometry;
-  QPointer<QWidget> fActionWidget;
+  // Whether rWidget is one of the action widgets or inside one.
+  bool OnActionWidget(const QWidget *rWidget) const;
+
+  QList<QPointer<QWidget>> fActionWidgets;
 };

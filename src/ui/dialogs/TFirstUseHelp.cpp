@@ -17,23 +17,26 @@ TFirstUseHelp::TFirstUseHelp(QWidget *rWindow, std::unique_ptr<ISoundOutput> rOu
 
 TFirstUseHelp::~TFirstUseHelp() = default;
 
-bool TFirstUseHelp::Request(int rKind, std::optional<QRect> rTarget, QWidget *rActionWidget) {
+bool TFirstUseHelp::Request(int rKind, std::optional<QRect> rTarget,
+                            const QList<QWidget *> &rActionWidgets) {
   if (!fPopups.Request(rKind, rTarget))
     return false;
-  fPendingAction = rActionWidget;
+  fPendingActions.clear();
+  for (QWidget *widget : rActionWidgets)
+    fPendingActions.append(widget);
   return true;
 }
 
 bool TFirstUseHelp::Request(int rKind, std::optional<QPoint> rPoint) {
   if (!fPopups.Request(rKind, rPoint))
     return false;
-  fPendingAction = nullptr;
+  fPendingActions.clear();
   return true;
 }
 
 void TFirstUseHelp::CloseAll() {
   fPopups.Drop();
-  fPendingAction = nullptr;
+  fPendingActions.clear();
   fBalloon->Close();
 }
 
@@ -51,8 +54,12 @@ void TFirstUseHelp::PopupTick() {
     return;
   fShownKind = popup->fKind;
   fSound.Play();
-  fBalloon->ShowAt(popup->fTarget, popup->fText, fPendingAction);
-  fPendingAction = nullptr;
+  QList<QWidget *> actions; // those still there
+  for (const QPointer<QWidget> &widget : std::as_const(fPendingActions))
+    if (widget)
+      actions.append(widget);
+  fBalloon->ShowAt(popup->fTarget, popup->fText, actions);
+  fPendingActions.clear();
   emit Shown(popup->fKind);
 }
 

@@ -11,6 +11,7 @@
 #include "FirstUsePopups.h"
 #include "PopupSound.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -28,9 +29,11 @@ public:
   explicit TFirstUseHelp(QWidget *rWindow, std::unique_ptr<ISoundOutput> rOutput = nullptr);
   ~TFirstUseHelp() override;
 
-  // rTarget: what the tip is about, in screen coordinates; rActionWidget:
-  // where a press, right-click, drop or wheel turn does what the tip says.
-  bool Request(int rKind, std::optional<QRect> rTarget, QWidget *rActionWidget = nullptr);
+  // rTarget: what the tip is about, in screen coordinates; rActionWidgets:
+  // where a press, right-click, drop or wheel turn does what the tip says
+  // (or, for a menu, its opening).
+  bool Request(int rKind, std::optional<QRect> rTarget,
+               const QList<QWidget *> &rActionWidgets = {});
   bool Request(int rKind, std::optional<QPoint> rPoint);
   // Another project: the balloon goes and a pending tip is forgotten (not
   // marked shown), without Closed, so no follow-up comes.
@@ -66,5 +69,5 @@ private:
   TBalloon *fBalloon;
   QTimer *fPopupTimer;
   int fShownKind = -1;
-  QPointer<QWidget> fPendingAction;
+  QList<QPointer<QWidget>> fPendingActions;
 };

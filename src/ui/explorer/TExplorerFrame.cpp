@@ -4,7 +4,10 @@
 #include "TPicturesPage.h"
 #include "TProjectsPage.h"
 #include "ThumbnailCache.h"
+#include "online/SignIn.h"
+#include "online/StoredAccount.h"
 #include "ui/Accessible.h"
+#include "ui/DialogService.h"
 
 #include <QButtonGroup>
 #include <QDrag>
@@ -65,6 +68,24 @@ TExplorerFrame::TExplorerFrame(QWidget *rParent, tThumbnailCacheC *rCache) : QWi
   connect(fPictures, &TPicturesPage::AddPhotosRequested, this, &TExplorerFrame::OnAddPhotos);
   connect(fProjects, &TProjectsPage::OnOpenProject, this, &TExplorerFrame::OnOpenProject);
   OpenGroup(eChoosePictures);
+
+  fSignIn = new tSignInC(this);
+  connect(fSignIn, &tSignInC::Connected, this, &TExplorerFrame::SignInEnded);
+  // A sign-in raised to Verified later (the sign-in dialog) shows on the
+  // pages too.
+  connect(fSignIn, &tSignInC::StateChanged, this, [this](tSignInStateE rState) {
+    if (rState == eVerified && !fSignIn->IsConnecting() && fMusic->IsConnected())
+      SignInEnded(true, false);
+  });
+  connect(fSignIn, &tSignInC::Notice, this,
+          [this](const QString &rText, const QString &rCaption, tNoticeIconE rIcon) {
+            ui::tDialogServiceC::Ask(this, rText, tMessageButtonsE::eOk,
+                                     rIcon == tNoticeIconE::eError ? tMessageIconE::eError
+                                                                   : tMessageIconE::eWarning,
+                                     rCaption);
+          });
+  for (TLibraryPage *page : {fMusic, fTemplates})
+    connect(page, &TLibraryPage::ReconnectRequested, this, &TExplorerFrame::ConnectService);
 }
 
 TExplorerFrame::~TExplorerFrame() {
@@ -88,6 +109,24 @@ void TExplorerFrame::ConnectService() {
   if (!fHistoriesLoaded) {
     fHistoriesLoaded = true;
     LoadHistories();
+  }
+  for (TLibraryPage *page : {fMusic, fTemplates}) {
+    page->SetReconnectEnabled(false);
+    page->SetState(TLibraryPage::eConnecting);
+  }
+  fSignIn->ConnectService();
+}
+
+void TExplorerFrame::SignInEnded(bool rListing, bool rReconnect) {
+  const QString who =
+      fSignIn->SignInState() == eGuest
+          ? tr("Connected to the library as a guest")
+          : tr("Connected to the library as %1")
+                .arg(fSignIn->SignInState() == eVerified ? fSignIn->UserName()
+                                                         : storedaccount::ReadStoredUserName());
+  for (TLibraryPage *page : {fMusic, fTemplates}) {
+    page->SetState(rListing ? TLibraryPage::eConnected : TLibraryPage::eNotConnected, who);
+    page->SetReconnectEnabled(!rListing && rReconnect);
   }
 }
 

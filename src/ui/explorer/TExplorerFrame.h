@@ -15,6 +15,7 @@ class QButtonGroup;
 
 class QStackedWidget;
 class TLibraryPage;
+class tSignInC;
 class TPicturesPage;
 class TProjectsPage;
 class tThumbnailCacheC;
@@ -35,9 +36,13 @@ public:
   tGroupE CurrentGroup() const;
   QAbstractButton *GroupButton(tGroupE rGroup) const;
 
-  // The first call of a run loads the histories into the menus and into
-  // "Previously Used Images".
+  // Signs in (in the background: the library pages say they are connecting
+  // until it ends) and lists the library. The first call of a run also
+  // loads the histories into the menus and into "Previously Used Images".
+  // The pages' "Reconnect" buttons run it again.
   void ConnectService();
+  // The sign-in: its token, state, name and password.
+  tSignInC &SignIn() const { return *fSignIn; }
   // Each time the main window is shown.
   void SetUpFolders();
   // A photo dragged from here was dropped on the photo timeline.
@@ -61,6 +66,7 @@ signals:
 
 private:
   void LoadHistories();
+  void SignInEnded(bool rListing, bool rReconnect);
 
   tExplorerHistoryC fHistory;
   bool fHistoriesLoaded = false;
@@ -71,4 +77,5 @@ private:
   TPicturesPage *fPictures;
   TProjectsPage *fProjects;
   TLibraryPage *fTemplates;
+  tSignInC *fSignIn;
 };

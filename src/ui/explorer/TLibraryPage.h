@@ -1,28 +1,45 @@
 #pragma once
-// A page of the service's library ("My Music", "Templates"). Until the
-// explorer reaches the library the page is in its "Not connected" state,
-// which it also returns to whenever the service cannot be reached.
+// A page of the service's library ("My Music", "Templates"). While the
+// explorer connects it says so beside a busy indicator; once connected it
+// shows its listings (or, until it has some, whom the library is browsed
+// as); when the service could not be reached it is "Not connected", with a
+// "Reconnect" button that runs the connection again.
 
 #include <QWidget>
 
 class QLabel;
+class QProgressBar;
+class QPushButton;
 class QStackedWidget;
 
 class TLibraryPage : public QWidget {
   Q_OBJECT
 public:
+  enum tStateE { eNotConnected, eConnecting, eConnected };
+
   TLibraryPage(const QString &rName, const QString &rHeader, QWidget *rParent = nullptr);
 
-  bool IsConnected() const { return fConnected; }
-  // Shows rContent (the page's listings) while connected, the state text
-  // otherwise.
+  tStateE State() const { return fState; }
+  bool IsConnected() const { return fState == eConnected; }
+  // rWho: the text shown while connected and without listings.
+  void SetState(tStateE rState, const QString &rWho = {});
+  // Kept for callers that only know connected or not.
   void SetConnected(bool rConnected);
   void SetContent(QWidget *rContent);
+  // The text of the state shown; empty while the listings are shown.
   QString StateText() const;
+  QPushButton *ReconnectButton() const { return fReconnect; }
+  void SetReconnectEnabled(bool rEnabled);
+
+signals:
+  void ReconnectRequested();
 
 private:
-  bool fConnected = false;
+  tStateE fState = eNotConnected;
   QStackedWidget *fStates;
-  QLabel *fNotConnected;
+  QWidget *fNotConnectedPanel, *fConnectingPanel;
+  QLabel *fNotConnected, *fConnecting, *fWho;
+  QProgressBar *fBusy;
+  QPushButton *fReconnect;
   QWidget *fContent = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "ui/preview/TPreviewPicture.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 
 TPreviewPicture::TPreviewPicture(QWidget *rParent) : QWidget(rParent) {
@@ -25,6 +26,10 @@ void TPreviewPicture::Clear() {
 void TPreviewPicture::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
+  // A frame narrower or lower than the picture (a wide, square or portrait
+  // video) stands in its middle on black; a full-size one from the corner.
   if (!fPicture.isNull())
-    painter.drawImage(QPoint(0, 0), fPicture);
+    painter.drawImage(QPoint(std::max(0, (width() - fPicture.width()) / 2),
+                             std::max(0, (height() - fPicture.height()) / 2)),
+                      fPicture);
 }

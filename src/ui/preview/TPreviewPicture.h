@@ -1,6 +1,7 @@
 #pragma once
 // The preview's picture: the latest frame drawn 1:1 from the top-left
-// corner, black before the first. It keeps its own copy of the frame's
+// corner (centred, letterboxed, when it is narrower or lower than the
+// picture), black before the first. It keeps its own copy of the frame's
 // pixels, reused from frame to frame.
 
 #include <QImage>

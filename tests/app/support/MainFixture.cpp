@@ -24,6 +24,7 @@ void tMainFixtureC::SetUp() {
   qputenv("VANTOREL_AUDIO", "null");
   QDir(fDir.path()).mkpath("home");
   SetSettingsFile(QDir(fDir.path()).filePath("settings.ini"));
+  fService.emplace();
   registerBuiltinKinds();
   registerBuiltinKindUi();
   ui::tDialogServiceC::SetScript([this](const ui::tDialogRequestR &rRequest) {

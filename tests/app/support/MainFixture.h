@@ -4,6 +4,7 @@
 // dialog answered by the test through the dialog service.
 
 #include "app/TMain.h"
+#include "support/SilentService.h"
 #include "ui/DialogService.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class tMainFixtureC : public ::testing::Test {
@@ -42,6 +44,10 @@ protected:
   int CountRequests(ui::tDialogKindE rKind) const;
 
   QTemporaryDir fDir;
+  // The service the window connects to at start: it never answers, so the
+  // sign-in stays under way and says nothing (tests of the online side
+  // point the option elsewhere).
+  std::optional<tSilentServiceC> fService;
   std::unique_ptr<TMain> fMain;
   // Answers given in turn; when none is left a question is answered
   // Cancel (Yes/No: No), a message OK and a file dialog cancelled.
