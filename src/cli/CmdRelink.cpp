@@ -1,7 +1,8 @@
 // vantorel-cli relink PROJECT.cpf --search DIR [--dry-run] [-o OUT.cpf]
-// [--ignore-case]: finds the files a project names that are missing (its
-// music, beat map, lyrics, photos) below DIR and its subfolders by their
-// names, and saves the project with them (over PROJECT, or as OUT).
+// [--ignore-case]: finds the music and photos a project names that are
+// missing below DIR and its subfolders by their names (a missing beat map
+// and lyrics follow the music), and saves the project with them (over
+// PROJECT, or as OUT).
 
 #include "Commands.h"
 
@@ -27,13 +28,14 @@ int RunRelink(const QStringList &rArgs) {
     std::printf("Usage: vantorel-cli relink PROJECT.cpf --search DIR [--dry-run] [-o OUT.cpf]\n"
                 "                           [--ignore-case]\n"
                 "Looks through DIR and its subfolders for the files PROJECT names that\n"
-                "cannot be found (music, beat map, lyrics, photos), by their names; of\n"
+                "cannot be found (music and photos), by their names; of\n"
                 "several namesakes the one whose size and date taken match what was last\n"
                 "seen of the file wins. Saves the project with the files found over\n"
                 "PROJECT, or as OUT; --dry-run saves nothing. --ignore-case lets names\n"
                 "that differ only in letter case match. Prints\n"
                 "{\"found\":N,\"missing\":M,\"relinked\":[{\"from\":OLD,\"to\":NEW},...]}:\n"
-                "N files found, M still missing.\n");
+                "N files found, M still missing; a missing beat map or lyrics file\n"
+                "beside the music found is relinked with it.\n");
     return 0;
   }
   QString project, search, output;
@@ -84,11 +86,15 @@ int RunRelink(const QStringList &rArgs) {
   tSearchOptionsR options;
   options.fIgnoreCase = ignoreCase;
   options.fKnown = &known;
-  const QHash<QString, QString> moves =
+  QHash<QString, QString> moves =
       SearchFolder(paths, QFileInfo(search).absoluteFilePath(), options);
+  const int found = int(moves.size());
+  // The beat map and lyrics follow the music.
+  const QStringList companions = CompanionsOf(loaded);
+  AddCompanions(moves, loaded.fMusicFile, companions);
 
   QJsonArray relinked;
-  for (const QString &from : paths)
+  for (const QString &from : paths + companions)
     if (const auto it = moves.constFind(from); it != moves.cend())
       relinked.append(QJsonObject{{"from", from}, {"to", *it}});
 
@@ -111,8 +117,8 @@ int RunRelink(const QStringList &rArgs) {
   }
 
   QJsonObject result;
-  result["found"] = int(moves.size());
-  result["missing"] = int(paths.size() - moves.size());
+  result["found"] = found;
+  result["missing"] = int(paths.size()) - found;
   result["relinked"] = relinked;
   PrintJsonLine(result);
   return 0;

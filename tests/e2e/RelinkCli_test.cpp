@@ -49,6 +49,9 @@ TEST(RelinkCli, MovedAndRenamedFilesAreAllFound) {
     ASSERT_TRUE(QFile::rename(sample + "/photos/" + photos[i], folder + "/" + name));
   }
   ASSERT_TRUE(QFile::rename(sample + "/pulse.mp3", moved + "/pulse.mp3"));
+  // The beat map went along with the music; it is not searched for but
+  // follows it.
+  ASSERT_TRUE(QFile::rename(sample + "/pulse.czm", moved + "/pulse.czm"));
   const QByteArray before = testfiles::ReadBytes(project);
 
   // A dry run finds the exact names, writes nothing.
@@ -67,7 +70,8 @@ TEST(RelinkCli, MovedAndRenamedFilesAreAllFound) {
   EXPECT_EQ(result["found"].toInt(), 11);
   EXPECT_EQ(result["missing"].toInt(), 0);
   const QJsonArray relinked = result["relinked"].toArray();
-  ASSERT_EQ(relinked.size(), 11);
+  ASSERT_EQ(relinked.size(), 12);
+  EXPECT_EQ(relinked[11].toObject()["to"].toString(), moved + "/pulse.czm");
   EXPECT_EQ(relinked[0].toObject()["from"].toString(), sample + "/pulse.mp3");
   EXPECT_EQ(relinked[0].toObject()["to"].toString(), moved + "/pulse.mp3");
   EXPECT_EQ(relinked[1].toObject()["to"].toString(), moved + "/2020/" + photos[0].toUpper());
@@ -76,6 +80,7 @@ TEST(RelinkCli, MovedAndRenamedFilesAreAllFound) {
   const QByteArray saved = testfiles::ReadBytes(out);
   EXPECT_TRUE(saved.contains("<MusicFile>../disk/pictures/pulse.mp3</MusicFile>"))
       << saved.constData();
+  EXPECT_TRUE(saved.contains("<MapFile>../disk/pictures/pulse.czm</MapFile>"));
   EXPECT_TRUE(RenderDropped(out, home).isEmpty());
 
   // Nothing is missing any more.

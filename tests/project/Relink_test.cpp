@@ -154,3 +154,29 @@ TEST(RelinkApply, MovesEveryReferenceOnce) {
   EXPECT_EQ(project.FileNameAt(1), "/keep/b.jpg");
   EXPECT_EQ(project.FileNameAt(2), "/new/a.jpg");
 }
+
+// A missing beat map or lyrics file follows the music when a file of its
+// name stands beside the music found; one that is there stays as it is.
+TEST(RelinkApply, TheMusicsFilesFollowIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(WriteFile(dir.filePath("new/song.mp3"), "m"));
+  ASSERT_TRUE(WriteFile(dir.filePath("new/song.czm"), "b"));
+  ASSERT_TRUE(WriteFile(dir.filePath("here.kml"), "l"));
+  const struct {
+    QString fCompanion;
+    QString fExpected; // empty: not moved
+  } cases[] = {
+      {"/old/song.czm", Native(dir.filePath("new/song.czm"))},
+      {"/old/song.kml", {}},          // not beside the music
+      {dir.filePath("here.kml"), {}}, // still there
+  };
+  for (const auto &c : cases) {
+    QHash<QString, QString> moves{{"/old/song.mp3", Native(dir.filePath("new/song.mp3"))}};
+    AddCompanions(moves, "/old/song.mp3", {c.fCompanion});
+    EXPECT_EQ(moves.value(c.fCompanion), c.fExpected) << c.fCompanion.toStdString();
+  }
+  // Without the music moved, nothing follows.
+  QHash<QString, QString> none;
+  AddCompanions(none, "/old/song.mp3", {"/old/song.czm"});
+  EXPECT_TRUE(none.isEmpty());
+}

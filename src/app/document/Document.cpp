@@ -156,8 +156,10 @@ tOpenResultR tDocumentC::Open(const QString &rPath, bool rFromTemplate,
   // Moved files are found again before anything is dropped.
   QHash<QString, QString> moves;
   if (rRelink)
-    if (const QList<tMissingFileR> missing = MissingFilesOf(document, rPath); !missing.isEmpty())
+    if (const QList<tMissingFileR> missing = MissingFilesOf(document, rPath); !missing.isEmpty()) {
       moves = rRelink(missing);
+      AddCompanions(moves, MusicFileOf(document, rPath), CompanionsOf(document, rPath));
+    }
   if (QString music = MusicFileOf(document, rPath); !music.isEmpty()) {
     music = moves.value(music, music);
     const QString shown = QDir::toNativeSeparators(music);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 
 namespace {
 void AddMissing(QList<tMissingFileR> &rOut, QSet<QString> &rSeen, const QString &rPath,
@@ -75,6 +76,18 @@ QString Choose(const QString &rMissing, QStringList rCandidates, const tSearchOp
 }
 } // namespace
 
+// The last of a Content element's paths, as the reader keeps it.
+static QString LastContentPath(const QDomElement &rRoot, const QString &rName,
+                               const std::function<QString(const QDomElement &)> &rResolve) {
+  QString path;
+  for (QDomElement content = rRoot.firstChildElement(QStringLiteral("Content")); !content.isNull();
+       content = content.nextSiblingElement(QStringLiteral("Content")))
+    for (QDomElement e = content.firstChildElement(rName); !e.isNull();
+         e = e.nextSiblingElement(rName))
+      path = rResolve(e);
+  return path;
+}
+
 QString FileNameOfPath(const QString &rPath) {
   const qsizetype at = std::max(rPath.lastIndexOf(QLatin1Char('/')), rPath.lastIndexOf('\\'));
   return rPath.mid(at + 1);
@@ -84,8 +97,6 @@ QList<tMissingFileR> MissingFiles(const tProjectC &rProject) {
   QList<tMissingFileR> out;
   QSet<QString> seen;
   AddMissing(out, seen, rProject.fMusicFile, tMissingKindE::eMusic);
-  AddMissing(out, seen, rProject.fMapFile, tMissingKindE::eBeatMap);
-  AddMissing(out, seen, rProject.fLyricsFile, tMissingKindE::eLyrics);
   rProject.Lock();
   for (int i = 0; i < rProject.Count(); ++i)
     AddMissing(out, seen, rProject.FileNameAt(i), tMissingKindE::ePhoto);
@@ -102,19 +113,8 @@ QList<tMissingFileR> MissingFilesOf(const QDomDocument &rDocument, const QString
   QList<tMissingFileR> out;
   QSet<QString> seen;
   const QDomElement root = rDocument.documentElement();
-  // The last of each, as the reader keeps it.
-  for (const auto &[name, kind] :
-       {std::pair{QStringLiteral("MusicFile"), tMissingKindE::eMusic},
-        std::pair{QStringLiteral("MapFile"), tMissingKindE::eBeatMap},
-        std::pair{QStringLiteral("LyricsFile"), tMissingKindE::eLyrics}}) {
-    QString path;
-    for (QDomElement content = root.firstChildElement(QStringLiteral("Content")); !content.isNull();
-         content = content.nextSiblingElement(QStringLiteral("Content")))
-      for (QDomElement e = content.firstChildElement(name); !e.isNull();
-           e = e.nextSiblingElement(name))
-        path = resolve(e);
-    AddMissing(out, seen, path, kind);
-  }
+  AddMissing(out, seen, LastContentPath(root, QStringLiteral("MusicFile"), resolve),
+             tMissingKindE::eMusic);
   for (QDomElement events = root.firstChildElement(QStringLiteral("Events")); !events.isNull();
        events = events.nextSiblingElement(QStringLiteral("Events")))
     for (QDomElement e = events.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
@@ -125,6 +125,40 @@ QList<tMissingFileR> MissingFilesOf(const QDomDocument &rDocument, const QString
         AddMissing(out, seen, resolve(file), tMissingKindE::ePhoto);
     }
   return out;
+}
+
+QStringList CompanionsOf(const tProjectC &rProject) {
+  QStringList files{rProject.fMapFile, rProject.fLyricsFile};
+  files.removeAll(QString());
+  return files;
+}
+
+QStringList CompanionsOf(const QDomDocument &rDocument, const QString &rProjectPath) {
+  const QString folder = NativeFolderOf(rProjectPath);
+  const auto resolve = [&folder](const QDomElement &rElement) {
+    const QString text = XmlElementText(rElement);
+    return text.isEmpty() ? text : NativeMakeAbsolute(folder, text);
+  };
+  const QDomElement root = rDocument.documentElement();
+  QStringList files{LastContentPath(root, QStringLiteral("MapFile"), resolve),
+                    LastContentPath(root, QStringLiteral("LyricsFile"), resolve)};
+  files.removeAll(QString());
+  return files;
+}
+
+void AddCompanions(QHash<QString, QString> &rMoves, const QString &rMusic,
+                   const QStringList &rCompanions) {
+  const auto music = rMoves.constFind(rMusic);
+  if (rMusic.isEmpty() || music == rMoves.cend())
+    return;
+  const QString folder = QFileInfo(*music).absolutePath();
+  for (const QString &companion : rCompanions) {
+    if (companion.isEmpty() || rMoves.contains(companion) || QFileInfo(companion).isFile())
+      continue;
+    const QString beside = QDir::toNativeSeparators(folder + "/" + FileNameOfPath(companion));
+    if (QFileInfo(beside).isFile())
+      rMoves.insert(companion, beside);
+  }
 }
 
 QStringList FilesOf(const tProjectC &rProject) {

@@ -19,14 +19,24 @@ struct tMissingFileR {
   tMissingKindE fKind = tMissingKindE::ePhoto;
 };
 
-// The files of a project that cannot be found, each once, the music's
-// files first and then the photos in time order.
+// The files of a project that cannot be found, each once: the music first,
+// then the photos in time order. Its beat map and lyrics are not asked for:
+// they follow the music (AddCompanions).
 QList<tMissingFileR> MissingFiles(const tProjectC &rProject);
 // The same for a project file's document, before it is read into a
 // project: relative paths resolved against the folder of rProjectPath.
 QList<tMissingFileR> MissingFilesOf(const QDomDocument &rDocument, const QString &rProjectPath);
 // Every file a project names (music, beat map, lyrics, photos), each once.
 QStringList FilesOf(const tProjectC &rProject);
+// The beat map and lyrics files a project names (those set), resolved.
+QStringList CompanionsOf(const tProjectC &rProject);
+QStringList CompanionsOf(const QDomDocument &rDocument, const QString &rProjectPath);
+
+// A beat map or lyrics file of rCompanions that is missing follows the
+// music when rMoves moves it and a file of its name stands beside the music
+// found: added to rMoves.
+void AddCompanions(QHash<QString, QString> &rMoves, const QString &rMusic,
+                   const QStringList &rCompanions);
 
 // The name of a file from its path, for either separator: a project
 // written on Windows names its files with backslashes.
