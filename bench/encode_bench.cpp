@@ -11,10 +11,15 @@
 //      project from the command line (photos and music decoded included)
 //      against FFmpeg encoding the very frames it wrote (raw YUV) and the
 //      music (WAV) with the same codecs and settings, in turns.
+//  (d) the same at full HD: `vantorel-cli render --profile fullhd` (1920x1080
+//      30 fps, libx264 veryfast 10 Mbit/s + AAC 192 kbit/s, MP4) against
+//      FFmpeg's libx264 with the same preset and rates on the frames it
+//      wrote, in turns, and the real-time factor (seconds of video per wall
+//      second; pin the bench with taskset to see it on fewer cores).
 // The photos look like camera photos to a JPEG decoder (soft shapes under
 // fine grain, about 5 MB each) and carry an EXIF block as cameras write it.
 // Prints seconds of video per wall second and the ratios.
-//   encode_bench [--keep DIR] [--end-to-end]   (the second: only (c))
+//   encode_bench [--keep DIR] [--end-to-end] [--full-hd]   (only (c) / only (d))
 
 #include "cli/ProjectLoading.h"
 #include "output/Encoder.h"
@@ -304,7 +309,7 @@ double FfmpegEncodeOnly(const QString &rDir) {
 }
 
 // (c): `vantorel-cli render` as a person runs it; the wall seconds, or -1.
-double CliRender(const QString &rDir) {
+double CliRender(const QString &rDir, const QStringList &rOutput = {"-o", "cli.wmv"}) {
   QProcess process;
   process.setWorkingDirectory(rDir);
   process.setStandardOutputFile(QProcess::nullDevice());
@@ -312,7 +317,7 @@ double CliRender(const QString &rDir) {
   QElapsedTimer clock;
   clock.start();
   const double cpu = CpuSeconds(RUSAGE_CHILDREN);
-  process.start(VANTOREL_CLI, {"render", "bench.cpf", "-o", "cli.wmv"});
+  process.start(VANTOREL_CLI, QStringList{"render", "bench.cpf"} + rOutput);
   if (!process.waitForFinished(-1) || process.exitCode() != 0) {
     std::fprintf(stderr, "vantorel-cli render failed\n");
     return -1;
@@ -361,6 +366,54 @@ void EndToEnd(const QString &rDir) {
               ratios[ratios.size() / 2], cliBest / ffBest);
   std::fflush(stdout);
   QFile::remove(rDir + "/cli_frames.yuv");
+}
+
+// (d): FFmpeg's libx264 on the full-HD frames the command line wrote, with
+// the fullhd profile's preset, rates and key frame spacing.
+double FfmpegRawFramesFullHd(const QString &rDir) {
+  return RunFfmpeg({"-f",        "rawvideo",  "-pix_fmt",   "yuv420p",     "-s",
+                    "1920x1080", "-r",        "30",         "-i",          "cli_hd_frames.yuv",
+                    "-i",        "music.wav", "-map",       "0:v",         "-map",
+                    "1:a",       "-c:v",      "libx264",    "-preset",     "veryfast",
+                    "-b:v",      "10M",       "-maxrate",   "15M",         "-bufsize",
+                    "20M",       "-g",        "60",         "-c:a",        "aac",
+                    "-b:a",      "192k",      "-ar",        "44100",       "-ac",
+                    "2",         "-movflags", "+faststart", "ffmpeg_d.mp4"},
+                   rDir);
+}
+
+// (d) in turns, as (c).
+void FullHd(const QString &rDir) {
+  const QStringList output = {"-o", "cli_hd.mp4", "--profile", "fullhd"};
+  const double first = CliRender(rDir, output);
+  if (first < 0 || RunFfmpeg({"-i", "cli_hd.mp4", "-an", "-f", "rawvideo", "-pix_fmt", "yuv420p",
+                              "cli_hd_frames.yuv"},
+                             rDir) < 0)
+    return;
+  std::printf("  (d) full HD end to end, command line against ffmpeg's libx264 on its raw "
+              "frames, in turns:\n");
+  std::vector<double> ratios;
+  double cliBest = first, ffBest = 1e9;
+  for (int run = 0; run < cRuns; ++run) {
+    const double cli = CliRender(rDir, output);
+    const double cliCpu = gLastCpu;
+    const double ff = FfmpegRawFramesFullHd(rDir);
+    if (cli < 0 || ff < 0)
+      return;
+    std::printf("      vantorel-cli render %6.2f s (cpu %6.2f s, %.2fx real time)   ffmpeg "
+                "%6.2f s (cpu %6.2f s)   ratio %.2f\n",
+                cli, cliCpu, cSeconds / cli, ff, gLastCpu, cli / ff);
+    ratios.push_back(cli / ff);
+    cliBest = std::min(cliBest, cli);
+    ffBest = std::min(ffBest, ff);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("  (d) full HD: median ratio %.2f, best against best %.2f (aim: at most 1.25); "
+              "best %.2fx real time on %d cores\n",
+              ratios[ratios.size() / 2], cliBest / ffBest, cSeconds / cliBest,
+              QThread::idealThreadCount());
+  std::fflush(stdout);
+  QFile::remove(rDir + "/cli_hd_frames.yuv");
 }
 
 double EncodeOurs(tLoadedProjectC &rLoaded, const QString &rFile, int rThreads, int &rFrames,
@@ -425,9 +478,14 @@ int main(int argc, char *argv[]) {
   MakePhotos(dir);
   MakeMusic(dir + "/music.wav");
   MakeProject(dir);
+  if (app.arguments().contains("--full-hd")) {
+    FullHd(dir);
+    return 0;
+  }
   EndToEnd(dir);
   if (app.arguments().contains("--end-to-end"))
     return 0;
+  FullHd(dir);
 
   QElapsedTimer clock;
   clock.start();
