@@ -90,10 +90,15 @@ QString TargetProblem(const QString &rTarget, int &rCode) {
   case fs::file_type::socket:
     return "it is a socket, not a regular file";
   default:
-    if (error)
-      rCode = AVERROR(error.value());
-    return error ? QString::fromStdString(error.message()) : "it is not a regular file";
+    break;
   }
+  if (!error)
+    return "it is not a regular file";
+  // The target could not even be looked at (a folder on its path that
+  // cannot be searched): said in the words of every other file message, and
+  // not as a refusal to replace something.
+  rCode = AVERROR(error.value());
+  return {};
 }
 
 // A hidden name beside rTarget, unique to this process and writer, that
@@ -191,6 +196,8 @@ void tVideoWriterC::CheckTarget() const {
   const QString problem = TargetProblem(fFileName, code);
   if (!problem.isEmpty())
     ThrowCreate(fFileName, code, problem + "; only a missing or regular file is replaced");
+  else if (code != AVERROR(EEXIST))
+    ThrowCreate(fFileName, code, {});
 }
 
 void tVideoWriterC::OpenFile() {
