@@ -56,6 +56,10 @@ final class Pages
         .muted { color: var(--muted); }
         CSS;
 
+    // A play button, so that browsers find an icon here instead of asking for a missing one.
+    private const ICON = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16"><rect width="16" height="16" rx="3" fill="#2f6fdf"/>'
+        . '<path d="M6 4l6 4-6 4z" fill="#fff"/></svg>';
+
     public function __construct(private Config $config)
     {
     }
@@ -63,7 +67,7 @@ final class Pages
     /** Whether PATH is one of the pages, for the router. */
     public static function has(string $path): bool
     {
-        return isset(self::TEXTS[$path]) || in_array($path, ['/', '/library', '/style.css'], true)
+        return isset(self::TEXTS[$path]) || in_array($path, ['/', '/library', '/style.css', '/favicon.svg'], true)
             || preg_match('#^/v/' . self::VIDEO_ID . '$#', $path) === 1;
     }
 
@@ -73,6 +77,12 @@ final class Pages
             header('Content-Type: text/css; charset=utf-8');
             header('Cache-Control: public, max-age=3600');
             echo self::STYLE, "\n";
+            return;
+        }
+        if ($path === '/favicon.svg') {
+            header('Content-Type: image/svg+xml');
+            header('Cache-Control: public, max-age=86400');
+            echo self::ICON;
             return;
         }
         if (isset(self::TEXTS[$path])) {
@@ -120,7 +130,8 @@ final class Pages
         header('Content-Type: text/html; charset=utf-8');
         echo "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">",
             '<meta name="viewport" content="width=device-width, initial-scale=1">', $head,
-            '<title>', self::h($title), "</title>\n<link rel=\"stylesheet\" href=\"/style.css\"></head>\n<body>",
+            '<title>', self::h($title), "</title>\n<link rel=\"stylesheet\" href=\"/style.css\">",
+            "<link rel=\"icon\" href=\"/favicon.svg\" type=\"image/svg+xml\"></head>\n<body>",
             '<header><a class="brand" href="/">Vantorel videos</a><a href="/library">Music library</a>',
             "<a href=\"/download\">Download Vantorel</a></header>\n<main>", $body, "</main></body></html>\n";
     }

@@ -28,7 +28,8 @@ test('scripts/service creates and seeds a fresh folder, serves it, and stops wit
 
         // Its transcoding worker converts a shared video.
         [$status, $output] = runCommand(['php', dirname(__DIR__) . '/bin/vnadmin.php', '--data', "$folder/data", 'add-user',
-            'maker@example.org', 'maker', '--verified'], ['VNADMIN_PASSWORD' => 'maker-pw'] + $env);
+            'maker@example.org', 'maker', '--verified'], ['VNADMIN_PASSWORD' => 'maker-pw',
+            'VNCONNECT_DSN' => "sqlite:$folder/data/vnconnect.sqlite", 'VNCONNECT_CONFIG' => "$folder/data/config.ini"] + $env);
         same(0, $status, "add-user: $output");
         $soap = fn(string $operation, array $params) => $client->__soapCall($operation,
             array_map(fn($name, $value) => new SoapParam($value, $name), array_keys($params), $params), ['soapaction' => 'urn:VnConnectAction']);
