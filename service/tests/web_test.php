@@ -147,6 +147,7 @@ test('two workers on separate temporary folders take 100 queued jobs, each job o
     sort($all);
     same($ids, $all, 'jobs done, each once');
     check($done['a'] !== [] && $done['b'] !== [], 'jobs per worker: ' . count($done['a']) . ' and ' . count($done['b']));
+    printf("       (jobs per worker: %d and %d)\n", count($done['a']), count($done['b']));
     same([['state' => 'done', 'attempts' => 1, 'n' => 100]], array_map(fn($r) => ['state' => $r['state'], 'attempts' => (int)$r['attempts'], 'n' => (int)$r['n']],
         Env::$db->all('SELECT state, attempts, COUNT(*) AS n FROM transcode_jobs WHERE id >= ? GROUP BY state, attempts', [$ids[0]])), 'jobs by state and attempts');
 });
@@ -160,25 +161,46 @@ test('the job of a killed worker is taken again once its claim expires', functio
     check($status === 0, "ffmpeg: $output");
     $vidid = shareVideo('Interrupted', false, file_get_contents($file));
     unlink($file);
-    writeConfig(['transcode' => ['claim_seconds' => 2]]);
-    try {
-        $tmp = temporaryFolder('vnworker-killed');
+    $converting = function (string $tmp) use ($vidid): array {
         $worker = startWorker($tmp, "$tmp.log", false);
-        $pid = proc_get_status($worker)['pid'];
         $deadline = microtime(true) + 20;
         while ((jobsOf($vidid)[0]['state'] ?? '') !== 'running') {
             check(microtime(true) < $deadline, 'the worker never took the job');
             usleep(20000);
         }
+        return [$worker, proc_get_status($worker)['pid']];
+    };
+    $ffmpegOf = fn(string $tmp) => trim(runCommand(['pgrep', '-f', "$tmp/transcode-"])[1]);
+    writeConfig(['transcode' => ['claim_seconds' => 4]]);
+    try {
+        // Stopped politely, a worker gives the job back at once, its attempt uncounted.
+        $tmp = temporaryFolder('vnworker-stopped');
+        [$worker, $pid] = $converting($tmp);
+        posix_kill($pid, SIGTERM);
+        same(0, proc_close($worker), 'exit status after SIGTERM');
+        $job = jobsOf($vidid)[0];
+        same(['queued', 0, null], [$job['state'], (int)$job['attempts'], $job['claimed_by']], 'the job after SIGTERM');
+        same('', $ffmpegOf($tmp), 'FFmpeg still running after SIGTERM');
+        removeTree($tmp);
+        @unlink("$tmp.log");
+
+        $tmp = temporaryFolder('vnworker-killed');
+        [$worker, $pid] = $converting($tmp);
         posix_kill($pid, SIGKILL);
         proc_close($worker);
+        // The orphaned FFmpeg ends at its next progress line, on the broken pipe.
+        $deadline = microtime(true) + 5;
+        while ($ffmpegOf($tmp) !== '') {
+            check(microtime(true) < $deadline, 'FFmpeg outlives its killed worker');
+            usleep(50000);
+        }
         $job = jobsOf($vidid)[0];
         same(['running', 1], [$job['state'], (int)$job['attempts']], 'the job after the kill');
         check(str_ends_with($job['claimed_by'], ":$pid"), "claimed by {$job['claimed_by']}, not the killed worker $pid");
         // Before the claim expires another worker leaves it alone.
         runWorker();
         same('running', jobsOf($vidid)[0]['state'], 'job taken while still claimed');
-        sleep(3);
+        time_sleep_until((int)jobsOf($vidid)[0]['claimed_until'] + 1.05);
         runWorker();
         $job = jobsOf($vidid)[0];
         same(['done', 2], [$job['state'], (int)$job['attempts']], 'the job after its claim expired');
