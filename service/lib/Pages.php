@@ -169,7 +169,7 @@ final class Pages
 
     private function video(string $vidid): void
     {
-        $video = $this->db()->one("SELECT v.title, v.description, v.tags, v.category_name, v.music_id, v.conversion,
+        $video = $this->db()->one("SELECT v.title, v.description, v.tags, v.category_name, v.music_id, v.conversion, v.private_flag,
             v.web_name, v.created_at, u.display_name, t.artist, t.songname FROM videos v JOIN users u ON u.id = v.user_id
             LEFT JOIN tracks t ON t.id = v.music_id WHERE v.vidid = ? AND v.status = 'published'", [$vidid]);
         if ($video === null) {
@@ -177,16 +177,17 @@ final class Pages
             self::page('Video not found', '<h1>Video not found</h1><p>There is no video at this address.</p>');
             return;
         }
-        $head = '';
+        // A private video's address is shared by hand; search engines that see it keep it out.
+        $head = (int)$video['private_flag'] ? '<meta name="robots" content="noindex">' : '';
         if ($video['conversion'] === 'ready') {
             $media = '/media/' . self::h($video['web_name']);
-            $player = "<video class=\"player\" controls preload=\"metadata\" poster=\"$media.jpg\">"
+            $player = "<video class=\"player\" controls playsinline preload=\"metadata\" poster=\"$media.jpg\">"
                 . "<source src=\"$media.mp4\" type=\"video/mp4\">Your browser cannot play this video.</video>";
         } elseif ($video['conversion'] === 'failed') {
             $player = '<p class="notice">This video could not be converted.</p>';
         } else {
             // No scripts may run here: the page reloads itself until the video is ready.
-            $head = '<meta http-equiv="refresh" content="' . self::REFRESH_SECONDS . '">';
+            $head .= '<meta http-equiv="refresh" content="' . self::REFRESH_SECONDS . '">';
             $player = '<p class="notice">Converting… This page reloads by itself when the video is ready.</p>';
         }
         $details = [

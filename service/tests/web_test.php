@@ -246,6 +246,30 @@ test('a corrupt upload ends "could not be converted" after its retries, and the 
     check(str_contains($job['last_error'], 'larger than 1000 bytes'), "error recorded: {$job['last_error']}");
 });
 
+test('a replacement is converted anew: its copy takes the place of the old one, whose files go', function () {
+    drainQueue();
+    [, , $token] = newAccount(true);
+    $posted = postVideo($token, 'First cut');
+    same(200, put($posted->url, sampleVideo('wmv'))[0], 'first upload');
+    call('FinishPostVideo', ['auth' => $token, 'vidid' => $posted->vidid]);
+    // A second finish of the same file queues nothing more.
+    call('FinishPostVideo', ['auth' => $token, 'vidid' => $posted->vidid]);
+    same(1, count(jobsOf($posted->vidid)), 'jobs after finishing twice');
+    runWorker();
+    $old = video($posted->vidid)['web_name'];
+    $again = postVideo($token, 'Final cut', $posted->vidid);
+    same(200, put($again->url, shareSample())[0], 'replacement upload');
+    call('FinishPostVideo', ['auth' => $token, 'vidid' => $posted->vidid]);
+    same('converting', video($posted->vidid)['conversion'], 'state while the replacement converts');
+    runWorker();
+    $row = video($posted->vidid);
+    check($row['web_name'] !== $old, 'the replacement kept the old copy\'s name');
+    same(640, probe(Env::$data . "/videos/web/{$row['web_name']}.mp4", 'stream=width')['streams'][0]['width'], 'width of the new copy');
+    clearstatcache();
+    same([false, false], [is_file(Env::$data . "/videos/web/$old.mp4"), is_file(Env::$data . "/videos/web/$old.jpg")], 'old copy left behind');
+    same(404, http('GET', "/media/$old.mp4")[0], 'the old copy\'s address');
+});
+
 test('private videos are listed nowhere and play at their address; the newest page lists public ones', function () {
     drainQueue();
     $public = shareVideo('Public harbour');
@@ -267,6 +291,8 @@ test('private videos are listed nowhere and play at their address; the newest pa
     [$status, , $page] = http('GET', "/v/$private");
     same(200, $status, 'the private video at its address');
     check(str_contains($page, 'Private birthday') && str_contains($page, '<video'), "private page:\n$page");
+    check(str_contains($page, '<meta name="robots" content="noindex">'), 'a private page open to indexing');
+    check(!str_contains(http('GET', "/v/$public")[2], 'noindex'), 'a public page closed to indexing');
     $rowNumber = (int)Env::$db->value('SELECT id FROM videos WHERE vidid = ?', [$private]);
     foreach (["/v/$rowNumber", '/v/' . str_repeat('0', 32), '/v/' . strtoupper($private), "/v/$private/", '/v/'] as $path) {
         same(404, http('GET', $path)[0], "GET $path");
@@ -310,7 +336,9 @@ test('the music library page lists the categories, the tracks with a preview eac
 });
 
 test('pages send their type, a strict policy without scripts, nosniff, and name nothing outside the service', function () {
-    $vidid = Env::$db->value("SELECT vidid FROM videos WHERE conversion = 'ready' AND private_flag = 0 ORDER BY id LIMIT 1");
+    drainQueue();
+    $vidid = shareVideo('Headers');
+    runWorker();
     $web = video((string)$vidid)['web_name'];
     $cases = [
         '/' => 'text/html; charset=utf-8', "/v/$vidid" => 'text/html; charset=utf-8', '/library' => 'text/html; charset=utf-8',
