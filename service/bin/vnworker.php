@@ -30,6 +30,7 @@ foreach ([SIGTERM, SIGINT] as $signal) {
 $log = function (string $line): void {
     fwrite(STDOUT, date('Y-m-d H:i:s') . " vnworker " . getmypid() . ": $line\n");
 };
+$once = isset($options['once']);
 try {
     $config = Config::load($options['data'] ?? null);
     $temporary = $options['tmp'] ?? $config->path('tmp');
@@ -38,13 +39,30 @@ try {
             throw new RuntimeException("cannot create $folder");
         }
     }
-    $db = new Database($config);
-    $db->requireCurrent();
-    $worker = new TranscodeWorker($db, $config, $temporary, $log);
-    $log('started' . (isset($options['once']) ? ' (until the queue is empty)' : ''));
-    $done = $worker->run(isset($options['once']));
-    $log("stopped after $done jobs");
 } catch (Throwable $e) {
     fwrite(STDERR, "vnworker: {$e->getMessage()}\n");
     exit(1);
 }
+$log('started' . ($once ? ' (until the queue is empty)' : ''));
+$done = 0;
+while (!Transcoder::$stopping) {
+    try {
+        $db = new Database($config);
+        $db->requireCurrent();
+        $done += (new TranscodeWorker($db, $config, $temporary, $log))->run($once);
+        break;
+    } catch (Throwable $e) {
+        // The database went away (a restart, the network): connect afresh in a while,
+        // rather than take the web servers down with this worker.
+        if ($once) {
+            fwrite(STDERR, "vnworker: {$e->getMessage()}\n");
+            exit(1);
+        }
+        $log("database error, trying again in 5 s: {$e->getMessage()}");
+        $db = null;
+        for ($waited = 0; $waited < 50 && !Transcoder::$stopping; $waited++) {
+            usleep(100000);
+        }
+    }
+}
+$log("stopped after $done jobs");

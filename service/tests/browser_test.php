@@ -11,11 +11,24 @@ if (Env::$engine === 'sqlite') {
         $vidid = shareVideo('Seen in a browser', false, shareSample(), ['description' => 'A sample rendered for sharing', 'tags' => 'sample, browser']);
         runWorker();
         same('ready', video($vidid)['conversion'], 'conversion');
+        $converting = shareVideo('Converting while watched');
         $shots = getenv('VNCONNECT_SCREENSHOTS') ?: sys_get_temp_dir() . '/vnconnect-screenshots';
         // Debian's Selenium is for Debian's Python.
         $python = is_executable('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
-        [$status, $output] = runCommand([$python, __DIR__ . '/browser/check_pages.py', Env::$service->base, $vidid, $shots]);
-        same(0, $status, "the browser's checks:\n$output");
+        $browser = proc_open([$python, __DIR__ . '/browser/check_pages.py', Env::$service->base, $vidid, $shots, $converting],
+            [0 => ['file', '/dev/null', 'r'], 1 => ['pipe', 'w'], 2 => ['redirect', 1]], $pipes);
+        $output = '';
+        // The worker runs once the browser shows the converting page.
+        while (($line = fgets($pipes[1])) !== false) {
+            $output .= $line;
+            if (trim($line) === 'converting page open') {
+                runWorker();
+                break;
+            }
+        }
+        $output .= stream_get_contents($pipes[1]);
+        fclose($pipes[1]);
+        same(0, proc_close($browser), "the browser's checks:\n$output");
         foreach (['home', 'video', 'library'] as $name) {
             check(filesize("$shots/$name.png") > 1000, "screenshot $name.png");
         }

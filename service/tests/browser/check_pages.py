@@ -3,7 +3,11 @@
 sees: the video plays at its size, its poster loads, the library's previews
 play, nothing is logged as an error and no request leaves the service.
 
-    check_pages.py BASE_URL VIDID SCREENSHOT_DIR
+    check_pages.py BASE_URL VIDID SCREENSHOT_DIR [CONVERTING_VIDID]
+
+With CONVERTING_VIDID, that video's page is opened first, while it is still
+converting: the script prints "converting page open" and waits for the page
+to reload itself into the player once the caller has run a worker.
 
 Chromium and ChromeDriver are found on PATH, or named by VNCONNECT_CHROMIUM
 and VNCONNECT_CHROMEDRIVER. Prints one line per check; exit status 1 when
@@ -71,6 +75,16 @@ def main():
         errors.extend(e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE")
 
     try:
+        if len(sys.argv) > 4:
+            driver.get(f"{base}/v/{sys.argv[4]}")
+            check("Converting" in driver.find_element(By.TAG_NAME, "main").text, "a converting video's page says so")
+            print("converting page open", flush=True)
+            deadline = time.monotonic() + 30
+            while not driver.find_elements(By.TAG_NAME, "video") and time.monotonic() < deadline:
+                time.sleep(0.2)
+            check(bool(driver.find_elements(By.TAG_NAME, "video")), "the converting page reloads itself into the player")
+            collect()
+
         driver.get(base + "/")
         posters = wait_for(driver, """
             const images = [...document.querySelectorAll('.grid img')];
