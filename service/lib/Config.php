@@ -31,6 +31,15 @@ final class Config
             'stats_per_hour' => 600,
             'stat_repeat_seconds' => 3600,
         ],
+        'transcode' => [
+            'ffmpeg' => 'ffmpeg',
+            'job_seconds' => 900,
+            'claim_seconds' => 960,
+            'max_attempts' => 3,
+            'max_input_bytes' => 1073741824,
+            'max_width' => 1280,
+            'poll_seconds' => 2,
+        ],
         'update' => ['product' => 'vantorel', 'version' => '', 'level' => 1],
     ];
 

@@ -12,7 +12,7 @@ use PDO;
 
 final class Database
 {
-    public const SCHEMA_VERSION = 2;
+    public const SCHEMA_VERSION = 3;
 
     public readonly PDO $pdo;
     public readonly string $driver;

@@ -18,3 +18,13 @@ final class HttpError extends \RuntimeException
         parent::__construct($message);
     }
 }
+
+/** A failed conversion of a posted video. */
+final class TranscodeError extends \RuntimeException
+{
+    /** PERMANENT: another attempt cannot succeed (the input is too large, or gone). */
+    public function __construct(string $message, public readonly bool $permanent = false)
+    {
+        parent::__construct($message);
+    }
+}

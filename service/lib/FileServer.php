@@ -9,7 +9,7 @@ namespace Vantorel\Service;
 
 final class FileServer
 {
-    private const TYPES = ['zip' => 'application/zip', 'mp3' => 'audio/mpeg'];
+    private const TYPES = ['zip' => 'application/zip', 'mp3' => 'audio/mpeg', 'mp4' => 'video/mp4', 'jpg' => 'image/jpeg'];
     private const CHUNK = 65536;
 
     /** Serves FILE (already resolved from a checked name) for METHOD. */

@@ -22,7 +22,7 @@ final class Library
     /** Creates the data folders. */
     public function prepareFolders(): void
     {
-        foreach (['library/music', 'library/previews', 'library/templates', 'videos'] as $folder) {
+        foreach (['library/music', 'library/previews', 'library/templates', 'videos', Transcoder::WEB_FOLDER] as $folder) {
             $path = $this->config->path($folder);
             if (!is_dir($path) && !mkdir($path, 0775, true) && !is_dir($path)) {
                 throw new \RuntimeException("cannot create $path");

@@ -29,13 +29,12 @@ final class Router
                 $this->library($method, $m[1], $m[2]);
             } elseif (preg_match('#^/upload/([^/]*)$#', $path, $m)) {
                 $this->upload($method, $m[1]);
+            } elseif (preg_match('#^/media/(' . Pages::VIDEO_ID . '-[0-9a-f]{8})\.(mp4|jpg)$#', $path, $m)) {
+                $this->allow($method, ['GET', 'HEAD']);
+                (new Pages($this->config))->media($m[1], $m[2], $method);
             } elseif (Pages::has($path)) {
                 $this->allow($method, ['GET', 'HEAD']);
-                Pages::send($path, $this->config);
-            } elseif ($path === '/') {
-                $this->allow($method, ['GET', 'HEAD']);
-                header('Content-Type: text/plain; charset=utf-8');
-                echo "Vantorel reference service\nSOAP port: {$this->baseUrl()}" . Contract::PATH . "\n";
+                (new Pages($this->config))->send($path);
             } else {
                 throw new HttpError(404, 'Not found');
             }

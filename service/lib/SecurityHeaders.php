@@ -10,8 +10,8 @@ final class SecurityHeaders
 {
     public const HEADERS = [
         'X-Content-Type-Options' => 'nosniff',
-        // The service's few pages are plain HTML: their own styles, images and forms, never a script.
-        'Content-Security-Policy' => "default-src 'none'; style-src 'self' 'unsafe-inline'; img-src 'self'; form-action 'self'; base-uri 'none'; frame-ancestors 'none'",
+        // The service's pages are plain HTML: their own stylesheet, posters, videos and sounds, never a script.
+        'Content-Security-Policy' => "default-src 'none'; style-src 'self'; img-src 'self'; media-src 'self'; form-action 'self'; base-uri 'none'; frame-ancestors 'none'",
         'Referrer-Policy' => 'no-referrer',
     ];
 

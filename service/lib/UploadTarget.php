@@ -229,10 +229,16 @@ final class UploadTarget
     {
         $leftovers = [...(glob($config->path(ServerConfig::INCOMING) . '/*') ?: []),
             ...(glob($config->path('videos/.incoming-*')) ?: []), ...(glob($config->path('tmp') . '/*') ?: [])];
+        // A worker's half-moved web copy; one of another machine still moving is younger.
+        foreach (glob($config->path(Transcoder::WEB_FOLDER . '/.part-*')) ?: [] as $file) {
+            if (filemtime($file) < time() - self::CLAIM_SECONDS) {
+                $leftovers[] = $file;
+            }
+        }
         $named = array_flip(array_filter(array_column($db->all('SELECT file_name FROM videos'), 'file_name')));
         foreach (glob($config->path('videos') . '/*') ?: [] as $file) {
             // Not one another machine sharing the folder is recording just now.
-            if (preg_match('/^[0-9a-f]{16}-[0-9a-f]{8}\.(wmv|mp4)$/', basename($file)) && !isset($named[basename($file)])
+            if (preg_match('/^(?:[0-9a-f]{16}|[0-9a-f]{32})-[0-9a-f]{8}\.(wmv|mp4)$/', basename($file)) && !isset($named[basename($file)])
                 && filemtime($file) < time() - self::CLAIM_SECONDS) {
                 $leftovers[] = $file;
             }

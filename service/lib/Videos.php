@@ -51,7 +51,8 @@ final class Videos
         ];
         return $this->db->transaction(function () use ($user, $vidid, $details, $now) {
             if ($vidid === '') {
-                $vidid = bin2hex(random_bytes(8));
+                // The video's page address holds it: unguessable, since a private video has no other guard.
+                $vidid = bin2hex(random_bytes(16));
                 $videoId = $this->db->insert('videos', $details + [
                     'vidid' => $vidid, 'user_id' => $user['id'], 'status' => 'posted', 'created_at' => $now,
                 ]);
@@ -84,13 +85,23 @@ final class Videos
         if ($row['file_name'] === null) {
             throw new ClientFault('The video file has not been received yet');
         }
-        $this->db->run("UPDATE videos SET status = 'published', updated_at = ? WHERE id = ?", [time(), (int)$row['id']]);
+        $this->db->transaction(function () use ($row) {
+            $id = (int)$row['id'];
+            $this->db->run("UPDATE videos SET status = 'published', updated_at = ? WHERE id = ?", [time(), $id]);
+            // A second finish of the same file queues no second conversion.
+            $pending = $this->db->value("SELECT COUNT(*) FROM transcode_jobs WHERE video_id = ? AND file_name = ?
+                AND state IN ('queued', 'running', 'done')", [$id, $row['file_name']]);
+            if ((int)$pending === 0) {
+                (new TranscodeQueue($this->db, $this->config))->add($id, $row['file_name']);
+                $this->db->run("UPDATE videos SET conversion = 'converting' WHERE id = ?", [$id]);
+            }
+        });
         return true;
     }
 
     public function list(): array
     {
         return $this->db->all('SELECT v.vidid, u.display_name, v.title, v.category_name, v.private_flag, v.music_id,
-            v.status, v.file_name, v.file_size, v.updated_at FROM videos v JOIN users u ON u.id = v.user_id ORDER BY v.id');
+            v.status, v.conversion, v.file_name, v.file_size, v.updated_at FROM videos v JOIN users u ON u.id = v.user_id ORDER BY v.id');
     }
 }

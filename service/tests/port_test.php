@@ -165,7 +165,7 @@ test('a structure sent as a multi-reference value (href/id) is read like an inli
         . '</NS2:PostVideoType></SOAP-ENV:Body></SOAP-ENV:Envelope>';
     [$status, , $body] = http('POST', Contract::PATH, ['Content-Type: text/xml', 'SOAPAction: "urn:VnConnectAction"'], $envelope);
     same(200, $status, "PostVideo by reference:\n$body");
-    check(preg_match('#<vidid xsi:type="xsd:string">([0-9a-f]{16})</vidid>#', $body, $m) === 1, "no vidid in:\n$body");
+    check(preg_match('#<vidid xsi:type="xsd:string">([0-9a-f]{32})</vidid>#', $body, $m) === 1, "no vidid in:\n$body");
     $row = Env::$db->one('SELECT title, category_name, private_flag, music_id FROM videos WHERE vidid = ?', [$m[1]]);
     same(['title' => 'By reference', 'category_name' => 'Humor', 'private_flag' => 1, 'music_id' => 2],
         array_map(fn($v) => is_numeric($v) ? (int)$v : $v, $row), 'stored details');

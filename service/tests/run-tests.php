@@ -57,7 +57,8 @@ try {
         'login_address_free_failures' => 1000000]];
     writeConfig([]);
     Env::$db = new Database(Config::load(Env::$data));
-    Env::$service = new ServiceProcess(Env::$data, Env::$serverEnv, "$work/service.log");
+    // The tests run their own transcoding workers, so that they know who took which job.
+    Env::$service = new ServiceProcess(Env::$data, Env::$serverEnv, "$work/service.log", ["--workers", "0"]);
     echo "service tests on $engine at ", Env::$service->base, "\n";
     foreach (glob(__DIR__ . '/*_test.php') as $file) {
         require $file;

@@ -26,6 +26,23 @@ test('scripts/service creates and seeds a fresh folder, serves it, and stops wit
         same(['Pulse', 'Slow Tide', 'Quick Step'], array_map(fn($t) => $t->songname, $page->results), 'seeded tracks');
         check(is_file("$folder/data/vnconnect.sqlite") && is_file("$folder/data/library/music/1.zip"), 'data folder not filled');
 
+        // Its transcoding worker converts a shared video.
+        [$status, $output] = runCommand(['php', dirname(__DIR__) . '/bin/vnadmin.php', '--data', "$folder/data", 'add-user',
+            'maker@example.org', 'maker', '--verified'], ['VNADMIN_PASSWORD' => 'maker-pw',
+            'VNCONNECT_DSN' => "sqlite:$folder/data/vnconnect.sqlite", 'VNCONNECT_CONFIG' => "$folder/data/config.ini"] + $env);
+        same(0, $status, "add-user: $output");
+        $soap = fn(string $operation, array $params) => $client->__soapCall($operation,
+            array_map(fn($name, $value) => new SoapParam($value, $name), array_keys($params), $params), ['soapaction' => 'urn:VnConnectAction']);
+        $token = $soap('Login', ['user' => 'maker', 'password' => 'maker-pw']);
+        $posted = $soap('PostVideo', ['auth' => $token, 'video' => postVideoType('Made by the script\'s worker'), 'vidid' => '']);
+        same(200, put($posted->url, sampleVideo('wmv'))[0], 'upload');
+        $soap('FinishPostVideo', ['auth' => $token, 'vidid' => $posted->vidid]);
+        $deadline = microtime(true) + 30;
+        while (!str_contains((string)@file_get_contents("http://127.0.0.1:$port/v/{$posted->vidid}"), '<video')) {
+            check(microtime(true) < $deadline, "the video was not converted:\n" . @file_get_contents("$folder/data/run/vnworker.log"));
+            usleep(200000);
+        }
+
         $pid = proc_get_status($process)['pid'];
         posix_kill($pid, SIGTERM);
         $deadline = microtime(true) + 20;
@@ -36,7 +53,8 @@ test('scripts/service creates and seeds a fresh folder, serves it, and stops wit
         same(0, $status['exitcode'], 'exit status after SIGTERM');
         same(false, @file_get_contents("http://127.0.0.1:$port/"), 'a worker still answers after the stop');
         [, $left] = runCommand(['pgrep', '-f', "$folder/data"]);
-        same('', trim($left), 'server processes left');
+        same('', trim($left), 'server or worker processes left');
+        check(str_contains(file_get_contents("$folder/data/run/vnworker.log"), 'stopped after 1 jobs'), 'the worker did not stop cleanly');
     } finally {
         $status = proc_get_status($process);
         if ($status['running']) {

@@ -56,7 +56,7 @@ test('a verified account posts, uploads byte for byte under a name the service m
     [, , $token] = newAccount(true);
     $posted = postVideo($token, 'My first video', '', 3);
     check(preg_match('#^' . preg_quote(Env::$service->base, '#') . '/upload/[0-9a-f]{64}$#', $posted->url) === 1, "upload url {$posted->url}");
-    check(preg_match('/^[0-9a-f]{16}$/', $posted->vidid) === 1, "vidid {$posted->vidid}");
+    check(preg_match('/^[0-9a-f]{32}$/', $posted->vidid) === 1, "vidid {$posted->vidid}");
     faultSays('has not been received', fn() => call('FinishPostVideo', ['auth' => $token, 'vidid' => $posted->vidid]), 'finish before the upload');
 
     $bytes = sampleVideo('wmv');
@@ -168,7 +168,7 @@ test('PostVideo refuses other users\' videos, unknown ids, unverified accounts a
     faultSays('guest account cannot upload', fn() => postVideo(guestToken(), 'Guest'), 'guest account');
     writeConfig(['service' => ['require_verified_upload' => 0]]);
     try {
-        same(16, strlen(postVideo($unverified, 'Allowed unverified')->vidid), 'unverified account when the setting allows it');
+        same(32, strlen(postVideo($unverified, 'Allowed unverified')->vidid), 'unverified account when the setting allows it');
         faultSays('guest account cannot upload', fn() => postVideo(guestToken(), 'Guest'), 'guest account when unverified ones may upload');
     } finally {
         writeConfig([]);

@@ -9,6 +9,25 @@
 
 #include <QFileInfo>
 
+namespace {
+
+// The video's web page. The service's answer names no page, and its SOAP
+// contract cannot grow a field, but every address it hands out starts with
+// its public address: the page is "/v/VIDID" beside the upload address.
+QString PageAddress(const QString &rUploadUrl, const QString &rVidid) {
+  QUrl page(rUploadUrl);
+  const QString path = page.path();
+  const qsizetype upload = path.lastIndexOf("/upload/");
+  if (upload < 0 || rVidid.isEmpty())
+    return {};
+  page.setPath(path.left(upload) + "/v/" + rVidid);
+  page.setQuery(QString());
+  page.setFragment(QString());
+  return page.toString();
+}
+
+} // namespace
+
 int RunOnlinePostVideo(const QStringList &rArgs) {
   tOnlineArgsC args(
       "post-video",
@@ -18,7 +37,7 @@ int RunOnlinePostVideo(const QStringList &rArgs) {
       "  --category-index  position of the category in \"categories video\" (default 0)\n"
       "  --music-id        library id of the video's track (default -1: none)\n"
       "  --replace         the vidid of an earlier upload of yours to replace\n"
-      "Prints {\"vidid\": VIDID}.\n",
+      "Prints {\"vidid\": VIDID, \"page\": the address of the video's web page}.\n",
       true);
   args.fParser.addOption({"title", "title", "T"});
   args.fParser.addOption({"description", "description", "D"});
@@ -58,6 +77,7 @@ int RunOnlinePostVideo(const QStringList &rArgs) {
     }
     FinishProgress();
     args.Port()->FinishPostVideo(token, posted.vidid);
-    PrintJsonLine(QJsonObject{{"vidid", posted.vidid}});
+    PrintJsonLine(
+        QJsonObject{{"vidid", posted.vidid}, {"page", PageAddress(posted.url, posted.vidid)}});
   });
 }

@@ -371,8 +371,10 @@ TEST_F(LiveService, CommandLinePostsAVideo) {
                         "post-pw\n");
   ASSERT_EQ(run.fStatus, 0) << run.fErr.constData();
   EXPECT_TRUE(run.fErr.contains("Uploading 100%")) << run.fErr.constData();
-  const QString vidid = QJsonDocument::fromJson(run.fOut).object()["vidid"].toString();
+  const QJsonObject printed = QJsonDocument::fromJson(run.fOut).object();
+  const QString vidid = printed["vidid"].toString();
   ASSERT_FALSE(vidid.isEmpty());
+  EXPECT_EQ(printed["page"].toString(), Service().Base() + "/v/" + vidid);
   const QDir videos(Service().DataFolder() + "/videos");
   const QStringList stored = videos.entryList({vidid + "*"}, QDir::Files);
   ASSERT_EQ(stored.size(), 1);
