@@ -171,7 +171,9 @@ test('the job of a killed worker is taken again once its claim expires', functio
         return [$worker, proc_get_status($worker)['pid']];
     };
     $ffmpegOf = fn(string $tmp) => trim(runCommand(['pgrep', '-f', "$tmp/transcode-"])[1]);
-    writeConfig(['transcode' => ['claim_seconds' => 4]]);
+    // Long enough that a loaded machine (a parallel test run) still asks the
+    // second worker before the killed one's claim runs out.
+    writeConfig(['transcode' => ['claim_seconds' => 12]]);
     try {
         // Stopped politely, a worker gives the job back at once, its attempt uncounted.
         $tmp = temporaryFolder('vnworker-stopped');
