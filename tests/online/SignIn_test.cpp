@@ -223,7 +223,10 @@ TEST_F(SignInTest, CheckAccountOnTheStoredAccount) {
 TEST_F(SignInTest, TheStoredGuestNeverReachesTheServiceAndCountsAsRefused) {
   tLocalHttpServerC server;
   server.Answer(500, "unused");
-  FreshSettings("guest", server.Url());
+  // A path of this test's own: tests running beside it may reach a port
+  // they used before this server took it, but never this path.
+  const QString path = "/soap/guest-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  FreshSettings("guest", server.Url(path));
   WriteAccount("guest", "ignored", "Yes");
   tSignInC signIn;
   std::optional<tAccountCheckE> result;
@@ -231,7 +234,8 @@ TEST_F(SignInTest, TheStoredGuestNeverReachesTheServiceAndCountsAsRefused) {
   ASSERT_TRUE(testapp::WaitUntil([&] { return result.has_value(); }));
   EXPECT_EQ(*result, eRefused);
   testapp::ProcessFor(100);
-  EXPECT_TRUE(server.fRequests.isEmpty());
+  for (const QByteArray &request : server.fRequests)
+    EXPECT_FALSE(request.contains(path.toUtf8())) << request.left(200).toStdString();
 }
 
 TEST_F(SignInTest, CheckAccountWithoutAnAnswerIsNotConnectedAndKeepsTheMessage) {
