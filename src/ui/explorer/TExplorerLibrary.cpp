@@ -1,0 +1,550 @@
+// The explorer's library side: listing templates, categories and tracks,
+// previews, downloads and their rows, "Make a Project", and closing while
+// downloads run.
+
+#include "PreviewPlayer.h"
+#include "TExplorerFrame.h"
+#include "TLibraryContent.h"
+#include "TLibraryPage.h"
+#include "online/SignIn.h"
+#include "online/downloads/DownloadProgress.h"
+#include "online/downloads/LibraryDownloads.h"
+#include "online/downloads/LibraryLists.h"
+#include "project/ProgramFolder.h"
+#include "ui/DialogService.h"
+#include "ui/library/TDownloadManager.h"
+#include "ui/library/TFrame1.h"
+#include "ui/library/TFrameTEM.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUuid>
+
+namespace {
+const char *const kRootCaption = "My Music Categories";
+const char *const kServerCaption = "Vantorel Server Notification";
+constexpr int kCategoryRole = Qt::UserRole;
+// How a download ended.
+enum { eSucceeded, eCancelled, eFailed, eArchiveRefused };
+
+void Tell(QWidget *rParent, const QString &rText, const QString &rCaption) {
+  ui::tDialogServiceC::Ask(rParent, rText, tMessageButtonsE::eOk, tMessageIconE::eWarning,
+                           rCaption);
+}
+
+void AddCategories(QTreeWidgetItem *rParent, const CategoryMapArrayType &rCategories) {
+  for (const CategoryMapType &category : rCategories) {
+    auto *node = new QTreeWidgetItem(rParent, {category.name});
+    node->setData(0, kCategoryRole, category.catid);
+    AddCategories(node, category.subCategories);
+  }
+}
+
+QIcon PlayIcon(QWidget *rWidget, bool rPause) {
+  return rWidget->style()->standardIcon(rPause ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay);
+}
+} // namespace
+
+QString NewEntryKey() {
+  return QUuid::createUuid().toString(QUuid::Id128).toUpper();
+}
+
+void TExplorerFrame::setUpLibrary() {
+  fMusicContent = new TLibraryContent(tr("My Music"), true, this);
+  fTemplatesContent = new TLibraryContent(tr("Templates"), false, this);
+  fTrackDownloads = new tLibraryDownloadsC(ProgramFolder(), this);
+  fTemplateDownloads = new tLibraryDownloadsC(ProgramFolder(), this);
+  for (tLibraryDownloadsC *downloads : {fTrackDownloads, fTemplateDownloads})
+    connect(downloads, &tLibraryDownloadsC::Added, this, &TExplorerFrame::watchDownload);
+  connect(fMusicContent->Categories(), &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem *rNode) { ListCategory(rNode); });
+  connect(fMusicContent->PlayButton(), &QToolButton::clicked, this, &TExplorerFrame::playClicked);
+  connect(fMusicContent->StatusText(), &QToolButton::clicked, this, &TExplorerFrame::showPreviewed);
+  for (TLibraryContent *content : {fMusicContent, fTemplatesContent}) {
+    connect(content->Manager(), &TDownloadManager::RowDoubleClicked, this,
+            [this, content](const QString &rKey) {
+              if (content != fMusicContent)
+                return;
+              for (const tGroupX &entry : fTracks)
+                if (QString::number(entry.Track.id) == rKey || entry.Key == rKey) {
+                  if (entry.EntryFrame)
+                    fMusicContent->ShowRow(entry.EntryFrame);
+                  return;
+                }
+            });
+  }
+}
+
+void TExplorerFrame::startListing() {
+  const int run = ++fListRun;
+  fMusic->SetContent(fMusicContent);
+  fTemplates->SetContent(fTemplatesContent);
+  for (TLibraryContent *content : {fMusicContent, fTemplatesContent})
+    content->SetBusy(true);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // Entries of an earlier run are listed again; downloads find their new
+  // entries by id.
+  fTemplatesContent->ClearRows();
+  fTemplateEntries.clear();
+  tVnCallC *call = fSignIn->Port().TemplatesList(fSignIn->auth(), 0, 1000, this);
+  connect(call, &tVnCallC::Finished, this, [this, run](tVnCallC *rCall) {
+    if (run != fListRun)
+      return;
+    const auto result = rCall->Result<ListTemplatesResultType>();
+    const qsizetype count = std::min<qsizetype>(result.totalResults, result.results.size());
+    for (qsizetype i = 0; i < count; ++i)
+      addTemplate(result.results[i]);
+    listCategories(run);
+  });
+  connect(call, &tVnCallC::Failed, this, [this, run](tVnCallC *rCall) {
+    if (run != fListRun)
+      return;
+    if (rCall->IsFault())
+      listCategories(run);
+    else
+      connectionFailed();
+  });
+}
+
+void TExplorerFrame::listCategories(int rRun) {
+  tVnCallC *call = fSignIn->Port().CategoryList(fSignIn->auth(), "music", this);
+  connect(call, &tVnCallC::Finished, this, [this, rRun](tVnCallC *rCall) {
+    if (rRun != fListRun)
+      return;
+    QTreeWidget *tree = fMusicContent->Categories();
+    tree->clear();
+    fListedCategory = 0;
+    auto *root = new QTreeWidgetItem(tree, {tr(kRootCaption)});
+    AddCategories(root, rCall->Result<CategoryMapArrayType>());
+    root->setExpanded(true);
+    listingEnded();
+  });
+  connect(call, &tVnCallC::Failed, this, [this, rRun](tVnCallC *rCall) {
+    if (rRun != fListRun)
+      return;
+    if (!rCall->IsFault()) {
+      connectionFailed();
+      return;
+    }
+    listingEnded();
+    Tell(this, tSignInC::CheckLoginText(), tSignInC::CheckLoginCaption());
+  });
+}
+
+void TExplorerFrame::listingEnded() {
+  for (TLibraryContent *content : {fMusicContent, fTemplatesContent})
+    content->SetBusy(false);
+  QApplication::restoreOverrideCursor();
+  emit LibraryListed();
+}
+
+void TExplorerFrame::connectionFailed() {
+  fMusicContent->SetBusy(false);
+  fTemplatesContent->SetBusy(false);
+  QApplication::restoreOverrideCursor();
+  fListingCategory = 0;
+  for (TLibraryPage *page : {fMusic, fTemplates}) {
+    page->SetState(TLibraryPage::eNotConnected);
+    page->SetReconnectEnabled(true);
+  }
+  Tell(this, tr("Connection to the server failed- Please try to reconnect to the service!"),
+       kServerCaption);
+  emit LibraryListed();
+}
+
+QTreeWidgetItem *TExplorerFrame::CategoryNode(int rCatId) const {
+  QTreeWidget *tree = fMusicContent->Categories();
+  for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    if ((*it)->parent() && (*it)->data(0, kCategoryRole).toInt() == rCatId)
+      return *it;
+  return nullptr;
+}
+
+void TExplorerFrame::ListCategory(QTreeWidgetItem *rNode) {
+  if (!rNode || !rNode->parent())
+    return;
+  const int catid = rNode->data(0, kCategoryRole).toInt();
+  if (catid == fListedCategory || catid == fListingCategory)
+    return;
+  fListingCategory = catid;
+  fMusicContent->Categories()->setCurrentItem(rNode);
+  fMusicContent->SetBusy(true);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  fMusicContent->ClearRows();
+  fTracks.clear();
+  const int run = fListRun;
+  tVnCallC *call = fSignIn->Port().MusicList(fSignIn->auth(), catid, 0, 1000, this);
+  auto ended = [this] {
+    fListingCategory = 0;
+    fMusicContent->SetBusy(false);
+    QApplication::restoreOverrideCursor();
+  };
+  connect(call, &tVnCallC::Finished, this, [this, run, catid, ended](tVnCallC *rCall) {
+    if (run != fListRun)
+      return;
+    fMusicContent->List()->setUpdatesEnabled(false);
+    for (const MusicType &track : rCall->Result<ListMusicResultType>().results)
+      addTrack(track, catid);
+    fMusicContent->List()->setUpdatesEnabled(true);
+    fListedCategory = catid;
+    ended();
+    emit TracksListed(catid);
+  });
+  connect(call, &tVnCallC::Failed, this, [this, run, catid, ended](tVnCallC *rCall) {
+    if (run != fListRun)
+      return;
+    ended();
+    if (rCall->IsFault()) {
+      Tell(this, rCall->Message(), kServerCaption);
+    } else {
+      Tell(this, tr("Connection to the server failed- Please try to reconnect to the service!"),
+           kServerCaption);
+      for (TLibraryPage *page : {fMusic, fTemplates})
+        page->SetReconnectEnabled(true);
+    }
+    emit TracksListed(catid);
+  });
+}
+
+void TExplorerFrame::addTemplate(const TemplateType &rTemplate) {
+  auto *row = new TFrameTEM;
+  row->SetEntry(rTemplate.songname, rTemplate.artist, rTemplate.songlength, rTemplate.description);
+  tTemplateX entry;
+  entry.Key = NewEntryKey();
+  entry.EntryFrame = row;
+  entry.TemplateId = rTemplate.id;
+  entry.Template = rTemplate;
+  entry.Downloaded = TemplateProjectFile(rTemplate.id) != "none";
+  fTemplatesContent->AddRow(row);
+  const int id = rTemplate.id;
+  const int musicId = rTemplate.musicid;
+  if (tLibraryDownloadC *running = fTemplateDownloads->Find(musicId);
+      running && running->IsRunning())
+    row->StartDownload();
+  else
+    row->SetDownloaded(entry.Downloaded);
+  fTemplateEntries.append(entry);
+  connect(row, &TEntryRow::DownloadClicked, this, [this, id] { downloadTemplate(id); });
+  connect(row, &TEntryRow::CancelClicked, this, [this, musicId] {
+    if (tTemplateX *found = templateEntry(musicId)) {
+      found->CancelRequested = 1;
+      if (tLibraryDownloadC *download = fTemplateDownloads->Find(musicId))
+        download->Cancel();
+    }
+  });
+  connect(row, &TEntryRow::MakeProjectClicked, this,
+          [this, id] { emit OnOpenProject(TemplateProjectFile(id), 1); });
+}
+
+void TExplorerFrame::addTrack(const MusicType &rTrack, int rCatId) {
+  auto *row = new TFrame1;
+  row->SetEntry(rTrack.songname, rTrack.artist, rTrack.songlength, rTrack.description);
+  tGroupX entry;
+  entry.Key = NewEntryKey();
+  entry.EntryFrame = row;
+  entry.CategoryNode = rCatId;
+  entry.Track = rTrack;
+  entry.Downloaded = TrackFile(rTrack.id).has_value();
+  fMusicContent->AddRow(row);
+  const int id = rTrack.id;
+  if (tLibraryDownloadC *running = fTrackDownloads->Find(id); running && running->IsRunning())
+    row->StartDownload();
+  else
+    row->SetDownloaded(entry.Downloaded);
+  fTracks.append(entry);
+  connect(row, &TEntryRow::TitleClicked, this, [this, id] { startPreview(id); });
+  connect(row, &TEntryRow::DownloadClicked, this, [this, id] { downloadTrack(id); });
+  connect(row, &TEntryRow::CancelClicked, this, [this, id] {
+    if (tGroupX *found = trackEntry(id)) {
+      found->CancelRequested = 1;
+      if (tLibraryDownloadC *download = fTrackDownloads->Find(id))
+        download->Cancel();
+    }
+  });
+  connect(row, &TEntryRow::MakeProjectClicked, this, [this, id] {
+    if (tGroupX *found = trackEntry(id))
+      emit OnSelectMusicFile(TrackMusicPath(ProgramFolder(), found->Track.url), id);
+  });
+}
+
+tGroupX *TExplorerFrame::trackEntry(int rId) {
+  for (tGroupX &entry : fTracks)
+    if (entry.Track.id == rId)
+      return &entry;
+  return nullptr;
+}
+
+tTemplateX *TExplorerFrame::templateEntry(int rMusicId) {
+  for (tTemplateX &entry : fTemplateEntries)
+    if (entry.Template.musicid == rMusicId)
+      return &entry;
+  return nullptr;
+}
+
+// Downloads ---------------------------------------------------------------
+
+void TExplorerFrame::downloadTrack(int rId) {
+  tGroupX *entry = trackEntry(rId);
+  if (!entry || !fDownloadsAllowed)
+    return;
+  entry->EntryFrame->StartDownload();
+  TDownloadManager *manager = fMusicContent->Manager();
+  const QString key = QString::number(rId);
+  delete manager->Row(key);
+  manager->AddRow(key, entry->Track.songname);
+  manager->show();
+  fMusicContent->ShowRow(entry->EntryFrame);
+  fTrackDownloads->Start(tLibraryItemR::From(entry->Track));
+}
+
+void TExplorerFrame::downloadTemplate(int rId) {
+  tTemplateX *entry = nullptr;
+  for (tTemplateX &candidate : fTemplateEntries)
+    if (candidate.TemplateId == rId)
+      entry = &candidate;
+  if (!entry || !fDownloadsAllowed)
+    return;
+  entry->EntryFrame->StartDownload();
+  TDownloadManager *manager = fTemplatesContent->Manager();
+  const QString key = QString::number(entry->Template.musicid);
+  delete manager->Row(key);
+  manager->AddRow(key, entry->Template.songname);
+  manager->show();
+  fTemplatesContent->ShowRow(entry->EntryFrame);
+  fTemplateDownloads->Start(tLibraryItemR::From(entry->Template));
+}
+
+void TExplorerFrame::watchDownload(tLibraryDownloadC *rDownload) {
+  connect(rDownload, &tLibraryDownloadC::Progress, this,
+          [this, rDownload](const tDownloadProgressR &rProgress) {
+            downloadProgress(rDownload, rProgress);
+          });
+  connect(rDownload, &tLibraryDownloadC::Downloaded, this, [this](int rMusicId) {
+    // Counted with the service; nobody waits for the answer.
+    fSignIn->Port().RecordMusicStat(fSignIn->auth(), rMusicId, "dl", this);
+  });
+  connect(rDownload, &tLibraryDownloadC::Finished, this,
+          [this, rDownload] { downloadEnded(rDownload, eSucceeded, {}); });
+  connect(rDownload, &tLibraryDownloadC::Cancelled, this,
+          [this, rDownload] { downloadEnded(rDownload, eCancelled, {}); });
+  connect(rDownload, &tLibraryDownloadC::Failed, this,
+          [this, rDownload](const QString &rReason, bool rRefused) {
+            downloadEnded(rDownload, rRefused ? eArchiveRefused : eFailed, rReason);
+          });
+}
+
+void TExplorerFrame::downloadProgress(tLibraryDownloadC *rDownload,
+                                      const tDownloadProgressR &rProgress) {
+  const tLibraryItemR &item = rDownload->Item();
+  const bool track = item.fKind == tLibraryKindE::eTrack;
+  TLibraryContent *content = track ? fMusicContent : fTemplatesContent;
+  if (TDownloadRow *row = content->Manager()->Row(QString::number(item.fMusicId)))
+    row->ShowProgress(rProgress.fReceived, rProgress.fTotal, ManagerProgressText(rProgress));
+  TEntryRow *entryRow = nullptr;
+  if (track) {
+    if (tGroupX *entry = trackEntry(item.fId))
+      entryRow = entry->EntryFrame;
+  } else if (tTemplateX *entry = templateEntry(item.fMusicId)) {
+    entryRow = entry->EntryFrame;
+  }
+  if (entryRow)
+    entryRow->ShowProgress(rProgress.fReceived, rProgress.fTotal, EntryProgressText(rProgress));
+}
+
+void TExplorerFrame::downloadEnded(tLibraryDownloadC *rDownload, int rOutcome,
+                                   const QString &rReason) {
+  const tLibraryItemR item = rDownload->Item();
+  const bool track = item.fKind == tLibraryKindE::eTrack;
+  TLibraryContent *content = track ? fMusicContent : fTemplatesContent;
+  tLibraryDownloadsC *downloads = track ? fTrackDownloads : fTemplateDownloads;
+  TDownloadRow *row = content->Manager()->Row(QString::number(item.fMusicId));
+  TEntryRow *entryRow = nullptr;
+  quint8 *cancelRequested = nullptr;
+  QString *key = nullptr;
+  if (track) {
+    if (tGroupX *entry = trackEntry(item.fId)) {
+      entryRow = entry->EntryFrame;
+      cancelRequested = &entry->CancelRequested;
+      key = &entry->Key;
+      if (rOutcome == eSucceeded)
+        entry->Downloaded = true;
+      else if (rOutcome == eCancelled)
+        entry->Downloaded = false;
+    }
+  } else if (tTemplateX *entry = templateEntry(item.fMusicId)) {
+    entryRow = entry->EntryFrame;
+    cancelRequested = &entry->CancelRequested;
+    key = &entry->Key;
+    if (rOutcome == eSucceeded)
+      entry->Downloaded = 1;
+    else if (rOutcome == eCancelled)
+      entry->Downloaded = 0;
+  }
+  if (cancelRequested)
+    *cancelRequested = 0;
+  switch (rOutcome) {
+  case eSucceeded:
+    if (entryRow)
+      entryRow->EndDownload(true);
+    if (row)
+      row->ShowFinished();
+    break;
+  case eCancelled:
+    if (entryRow)
+      entryRow->EndDownload(false);
+    if (row)
+      row->ShowCancelled();
+    break;
+  case eArchiveRefused:
+    // The archive came whole but was refused: downloading it again gives
+    // the same archive.
+    downloads->Remove(item.fMusicId);
+    if (entryRow)
+      entryRow->EndDownload(false);
+    if (row)
+      row->ShowFailed();
+    ui::tDialogServiceC::Ask(this, rReason, tMessageButtonsE::eOk, tMessageIconE::eError,
+                             tr("Download Failed"));
+    break;
+  case eFailed: {
+    const ui::tAnswerE answer = ui::tDialogServiceC::Ask(
+        this,
+        "Failed to complete Download -\r\nPlease check that you are connected to the Internet "
+        "-\r\nWould you like to restart this download?",
+        tMessageButtonsE::eYesNo, tMessageIconE::eError, tr("Download Failed"));
+    if (answer == ui::tAnswerE::eYes && fDownloadsAllowed) {
+      if (entryRow)
+        entryRow->ShowRestart();
+      if (row)
+        row->ShowRestart();
+      downloads->Start(item);
+      return;
+    }
+    downloads->Remove(item.fMusicId);
+    if (entryRow)
+      entryRow->EndDownload(false);
+    if (row)
+      row->ShowFailed();
+    break;
+  }
+  }
+  Q_UNUSED(key);
+}
+
+// Closing -----------------------------------------------------------------
+
+bool TExplorerFrame::CanClose() {
+  StopPreview();
+  if (!fTrackDownloads->IsBusy() && !fTemplateDownloads->IsBusy())
+    return true;
+  const ui::tAnswerE answer = ui::tDialogServiceC::Ask(
+      this,
+      "You currently have files that are downloading - do you want to stop these downloads and "
+      "close?",
+      tMessageButtonsE::eYesNo, tMessageIconE::eInformation, tr("Music Files Downloading"));
+  if (answer != ui::tAnswerE::eYes)
+    return false;
+  fDownloadsAllowed = false;
+  // Each item's partial file goes with it; an unpacking under way is
+  // finished first, so that nothing is left half listed.
+  fTrackDownloads->StopAll();
+  fTemplateDownloads->StopAll();
+  return true;
+}
+
+// Preview -----------------------------------------------------------------
+
+void TExplorerFrame::startPreview(int rId) {
+  tGroupX *entry = trackEntry(rId);
+  if (!entry)
+    return;
+  fPreview.reset();
+  fPreviewTrack = entry->Track;
+  fPreviewCategory = entry->CategoryNode;
+  fPreview = std::make_unique<tPreviewPlayerC>(QUrl(fPreviewTrack.previewUrl));
+  connect(fPreview.get(), &tPreviewPlayerC::Progress, this, [this](int rPosition, int rLength) {
+    QProgressBar *bar = fMusicContent->PreviewBar();
+    bar->setRange(0, std::max(1, rLength));
+    bar->setValue(rPosition);
+    fMusicContent->StatusText()->setText("Playing:: " + fPreviewTrack.songname);
+  });
+  connect(fPreview.get(), &tPreviewPlayerC::Ended, this, [this] {
+    fMusicContent->PlayButton()->setIcon(PlayIcon(this, false));
+    fMusicContent->PreviewBar()->setValue(0);
+    fMusicContent->StatusText()->setText("Stopped:: " + fPreviewTrack.songname);
+  });
+  connect(fPreview.get(), &tPreviewPlayerC::Failed, this, [this] {
+    // Freed once its report is over.
+    fPreview.release()->deleteLater();
+    fMusicContent->PlayButton()->setIcon(PlayIcon(this, false));
+    Tell(this, "Failed to prepare preview-  please try your file again-",
+         tr("Vantorel Notification"));
+  });
+  fMusicContent->PlayButton()->setEnabled(true);
+  fMusicContent->PlayButton()->setIcon(PlayIcon(this, true));
+  fMusicContent->StatusText()->setText("Playing:: " + fPreviewTrack.songname);
+  fPreview->Start();
+}
+
+void TExplorerFrame::playClicked() {
+  if (!fPreview || fPreview->State() == tPreviewPlayerC::eFailed) {
+    if (fPreviewTrack.id && trackEntry(fPreviewTrack.id))
+      startPreview(fPreviewTrack.id);
+    return;
+  }
+  switch (fPreview->State()) {
+  case tPreviewPlayerC::eStopped:
+    fPreview->PlayAgain();
+    fMusicContent->PlayButton()->setIcon(PlayIcon(this, true));
+    break;
+  case tPreviewPlayerC::ePaused:
+    fPreview->Resume();
+    fMusicContent->PlayButton()->setIcon(PlayIcon(this, true));
+    fMusicContent->StatusText()->setText("Playing:: " + fPreviewTrack.songname);
+    break;
+  case tPreviewPlayerC::ePlaying:
+    fPreview->Pause();
+    fMusicContent->PlayButton()->setIcon(PlayIcon(this, false));
+    fMusicContent->StatusText()->setText("Paused:: " + fPreviewTrack.songname);
+    break;
+  default:
+    break;
+  }
+}
+
+void TExplorerFrame::StopPreview() {
+  if (!fPreview)
+    return;
+  fPreview.reset();
+  fMusicContent->PlayButton()->setIcon(PlayIcon(this, false));
+  fMusicContent->PreviewBar()->setValue(0);
+  fMusicContent->StatusText()->setText("Stopped:: " + fPreviewTrack.songname);
+}
+
+void TExplorerFrame::showPreviewed() {
+  if (!fPreviewTrack.id)
+    return;
+  const int id = fPreviewTrack.id;
+  auto scroll = [this, id] {
+    if (tGroupX *entry = trackEntry(id); entry && entry->EntryFrame)
+      fMusicContent->ShowRow(entry->EntryFrame);
+  };
+  if (fPreviewCategory == fListedCategory) {
+    scroll();
+    return;
+  }
+  QTreeWidgetItem *node = CategoryNode(fPreviewCategory);
+  if (!node)
+    return;
+  auto *once = new QObject(this);
+  connect(this, &TExplorerFrame::TracksListed, once, [once, scroll](int) {
+    once->deleteLater();
+    scroll();
+  });
+  ListCategory(node);
+}
