@@ -1,0 +1,380 @@
+// The explorer's library pages against the real reference service (seeded
+// as a fresh install is), reached through a relay of the test's own that
+// counts the SOAP operations: the listings, a category clicked twice, a
+// track previewed through the null sound output, downloads with "Make a
+// Project", and closing while a download of a slow server runs.
+
+#include "support/HostileArchives.h"
+#include "support/ServiceProcess.h"
+#include "support/SlowHttpServer.h"
+#include "support/TestApp.h"
+
+#include "online/downloads/LibraryDownloads.h"
+#include "online/downloads/LibraryLists.h"
+#include "project/options/ExRegistry.h"
+#include "project/options/Options.h"
+#include "ui/DialogService.h"
+#include "ui/explorer/PreviewPlayer.h"
+#include "ui/explorer/TExplorerFrame.h"
+#include "ui/explorer/TLibraryContent.h"
+#include "ui/explorer/TLibraryPage.h"
+#include "ui/library/TDownloadManager.h"
+#include "ui/library/TFrame1.h"
+#include "ui/library/TFrameTEM.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Passes every connection on to the service and counts the operations the
+// requests' bodies name.
+class tCountingRelayC : public QObject {
+public:
+  explicit tCountingRelayC(quint16 rTarget) : fTarget(rTarget) {
+    fServer.listen(QHostAddress::LocalHost);
+    connect(&fServer, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket *client = fServer.nextPendingConnection()) {
+        auto *upstream = new QTcpSocket(client);
+        upstream->connectToHost(QHostAddress::LocalHost, fTarget);
+        auto *pending = new QByteArray;
+        connect(client, &QObject::destroyed, [pending] { delete pending; });
+        connect(upstream, &QTcpSocket::connected, client, [upstream, pending] {
+          upstream->write(*pending);
+          pending->clear();
+        });
+        connect(client, &QTcpSocket::readyRead, client, [this, client, upstream, pending] {
+          const QByteArray bytes = client->readAll();
+          count(bytes);
+          if (upstream->state() == QAbstractSocket::ConnectedState)
+            upstream->write(bytes);
+          else
+            pending->append(bytes);
+        });
+        connect(upstream, &QTcpSocket::readyRead, client,
+                [client, upstream] { client->write(upstream->readAll()); });
+        connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+        connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+      }
+    });
+  }
+  QString Endpoint(const QString &rServiceEndpoint) const {
+    QUrl url(rServiceEndpoint);
+    url.setPort(fServer.serverPort());
+    return url.toString();
+  }
+  int Count(const QString &rOperation) const { return fOperations.count(rOperation); }
+
+private:
+  void count(const QByteArray &rBytes) {
+    // The operation is the body's first element (the SOAPAction is one for
+    // all).
+    static const QRegularExpression body(R"re(<(?:[\w-]+:)?Body[^>]*>\s*<(?:[\w-]+:)?(\w+))re");
+    for (auto it = body.globalMatch(QString::fromUtf8(rBytes)); it.hasNext();)
+      fOperations << it.next().captured(1);
+  }
+
+  QTcpServer fServer;
+  quint16 fTarget;
+  QStringList fOperations;
+};
+
+class ExplorerLibraryTest : public ::testing::Test {
+protected:
+  static tServiceProcessC &Service() {
+    static tServiceProcessC service(true);
+    return service;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(fRoot.isValid());
+    qputenv("VANTOREL_HOME", Home().toLocal8Bit());
+    qputenv("VANTOREL_AUDIO", "null");
+    QDir().mkpath(Home());
+    SetSettingsFile(fRoot.filePath("settings.ini"));
+    fRelay.emplace(QUrl(Service().Endpoint()).port());
+    WriteOptionString("ServiceURL", fRelay->Endpoint(Service().Endpoint()));
+    ui::tDialogServiceC::SetScript([this](const ui::tDialogRequestR &rRequest) {
+      fShown.append(rRequest);
+      ui::tDialogAnswerR answer;
+      if (!fAnswers.isEmpty())
+        answer.fAnswer = fAnswers.takeFirst();
+      else if (rRequest.fKind == ui::tDialogKindE::eQuestion)
+        answer.fAnswer = ui::tAnswerE::eNo;
+      return answer;
+    });
+  }
+  void TearDown() override {
+    fFrame.reset();
+    ui::tDialogServiceC::SetScript(nullptr);
+    SetSettingsFile({});
+    qunsetenv("VANTOREL_HOME");
+  }
+
+  QString Home() const { return fRoot.filePath("home"); }
+
+  // A frame connected and listed.
+  TExplorerFrame &Connected() {
+    fFrame = std::make_unique<TExplorerFrame>();
+    fFrame->resize(900, 500);
+    fFrame->show();
+    QSignalSpy listed(fFrame.get(), &TExplorerFrame::LibraryListed);
+    fFrame->ConnectService();
+    EXPECT_TRUE(testapp::WaitUntil([&] { return listed.count() > 0; }, 30000));
+    return *fFrame;
+  }
+  // Clicks the category node of rName and waits for its tracks.
+  void ClickCategory(const QString &rName) {
+    QTreeWidget *tree = fFrame->MusicContent()->Categories();
+    const QList<QTreeWidgetItem *> found =
+        tree->findItems(rName, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1) << rName.toStdString();
+    QSignalSpy listed(fFrame.get(), &TExplorerFrame::TracksListed);
+    tree->scrollToItem(found[0]);
+    const QRect place = tree->visualItemRect(found[0]);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, place.center());
+    if (fFrame->ListedCategory() != found[0]->data(0, Qt::UserRole).toInt() ||
+        fFrame->MusicContent()->IsBusy())
+      ASSERT_TRUE(testapp::WaitUntil([&] { return listed.count() > 0; }, 20000));
+  }
+  QStringList Titles(TLibraryContent *rContent) const {
+    QStringList titles;
+    for (TEntryRow *row : rContent->Rows())
+      titles << row->Title()->text();
+    return titles;
+  }
+  TEntryRow *Row(TLibraryContent *rContent, const QString &rTitle) const {
+    for (TEntryRow *row : rContent->Rows())
+      if (row->Title()->text() == rTitle)
+        return row;
+    return nullptr;
+  }
+  const tGroupX *Entry(const QString &rTitle) const {
+    for (const tGroupX &entry : fFrame->Tracks())
+      if (entry.Track.songname == rTitle)
+        return &entry;
+    return nullptr;
+  }
+  QString Status() const { return fFrame->MusicContent()->StatusText()->text(); }
+
+  QTemporaryDir fRoot;
+  std::optional<tCountingRelayC> fRelay;
+  std::unique_ptr<TExplorerFrame> fFrame;
+  QList<ui::tDialogRequestR> fShown;
+  QList<ui::tAnswerE> fAnswers;
+};
+
+TEST_F(ExplorerLibraryTest, TemplatesAndTheCategoryTreeAreListedAndACategoryIsListedOnce) {
+  TExplorerFrame &frame = Connected();
+  EXPECT_EQ(frame.CurrentGroup(), TExplorerFrame::eSelectMusic);
+  EXPECT_EQ(fRelay->Count("TemplatesList"), 1);
+  EXPECT_EQ(fRelay->Count("CategoryList"), 1);
+  EXPECT_EQ(Titles(frame.TemplatesContent()), QStringList{"Pulse"});
+  TEntryRow *pulse = Row(frame.TemplatesContent(), "Pulse");
+  ASSERT_TRUE(pulse);
+  EXPECT_EQ(pulse->Artist()->text(), "   Vantorel");
+  EXPECT_FALSE(pulse->MakeProjectButton()->isEnabled());
+
+  QTreeWidget *tree = frame.MusicContent()->Categories();
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  QTreeWidgetItem *root = tree->topLevelItem(0);
+  EXPECT_EQ(root->text(0), "My Music Categories");
+  EXPECT_TRUE(root->isExpanded());
+  QStringList shape;
+  for (int i = 0; i < root->childCount(); ++i) {
+    QStringList children;
+    for (int j = 0; j < root->child(i)->childCount(); ++j)
+      children << root->child(i)->child(j)->text(0);
+    shape << root->child(i)->text(0) + "(" + children.join(",") + ")";
+  }
+  EXPECT_EQ(shape, (QStringList{"Electronic(Ambient,Dance)", "Samples()"}));
+  EXPECT_FALSE(frame.MusicContent()->IsBusy());
+
+  // The root lists nothing.
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(root).center());
+  testapp::ProcessFor(200);
+  EXPECT_EQ(fRelay->Count("MusicList"), 0);
+
+  ClickCategory("Dance");
+  EXPECT_EQ(Titles(frame.MusicContent()), (QStringList{"Pulse", "Quick Step"}));
+  EXPECT_EQ(fRelay->Count("MusicList"), 1);
+  ClickCategory("Dance");
+  testapp::ProcessFor(300);
+  EXPECT_EQ(fRelay->Count("MusicList"), 1) << "the listed category is not asked for again";
+  ClickCategory("Ambient");
+  EXPECT_EQ(Titles(frame.MusicContent()), QStringList{"Slow Tide"});
+  EXPECT_EQ(fRelay->Count("MusicList"), 2);
+  for (TEntryRow *row : frame.MusicContent()->Rows()) {
+    EXPECT_EQ(row->height(), TEntryRow::cIdleHeight);
+    EXPECT_TRUE(row->DownloadButton()->isEnabled());
+  }
+  EXPECT_TRUE(fShown.isEmpty());
+}
+
+TEST_F(ExplorerLibraryTest, ATrackPreviewsPausesResumesAndStopsAndTheStatusBringsItBack) {
+  TExplorerFrame &frame = Connected();
+  ClickCategory("Ambient");
+  TEntryRow *tide = Row(frame.MusicContent(), "Slow Tide");
+  ASSERT_TRUE(tide);
+  QTest::mouseClick(tide->Title(), Qt::LeftButton);
+  EXPECT_EQ(Status(), "Playing:: Slow Tide");
+  ASSERT_TRUE(frame.PreviewPlayer());
+  ASSERT_TRUE(testapp::WaitUntil(
+      [&] { return frame.PreviewPlayer() && frame.PreviewPlayer()->Position() > 300; }, 20000))
+      << (fShown.isEmpty() ? "" : fShown.back().fText.toStdString());
+  EXPECT_GT(frame.MusicContent()->PreviewBar()->value(), 0);
+
+  QToolButton *play = frame.MusicContent()->PlayButton();
+  play->click();
+  EXPECT_EQ(Status(), "Paused:: Slow Tide");
+  const int paused = frame.PreviewPlayer()->Position();
+  testapp::ProcessFor(400);
+  EXPECT_EQ(frame.PreviewPlayer()->Position(), paused);
+  play->click();
+  EXPECT_EQ(Status(), "Playing:: Slow Tide");
+  ASSERT_TRUE(testapp::WaitUntil([&] { return frame.PreviewPlayer()->Position() > paused + 200; }));
+
+  // Another category listed: the status text lists the previewed track's
+  // again.
+  ClickCategory("Samples");
+  EXPECT_EQ(Titles(frame.MusicContent()), QStringList{"Pulse"});
+  QSignalSpy listed(&frame, &TExplorerFrame::TracksListed);
+  frame.MusicContent()->StatusText()->click();
+  ASSERT_TRUE(testapp::WaitUntil([&] { return listed.count() > 0; }));
+  EXPECT_EQ(Titles(frame.MusicContent()), QStringList{"Slow Tide"});
+
+  frame.StopPreview();
+  EXPECT_EQ(Status(), "Stopped:: Slow Tide");
+  EXPECT_FALSE(frame.PreviewPlayer());
+  EXPECT_EQ(frame.MusicContent()->PreviewBar()->value(), 0);
+  // With no player, the play button plays the remembered track again.
+  play->click();
+  ASSERT_TRUE(frame.PreviewPlayer());
+  EXPECT_EQ(Status(), "Playing:: Slow Tide");
+  EXPECT_TRUE(fShown.isEmpty());
+}
+
+TEST_F(ExplorerLibraryTest, APreviewThatCannotBeFetchedFails) {
+  tSlowServerC missing;
+  missing.fStatus = 404;
+  tPreviewPlayerC player(missing.Url("/library/preview/9.mp3"));
+  QSignalSpy failed(&player, &tPreviewPlayerC::Failed);
+  player.Start();
+  ASSERT_TRUE(testapp::WaitUntil([&] { return failed.count() > 0; }));
+  EXPECT_EQ(player.State(), tPreviewPlayerC::eFailed);
+  // Garbage instead of an MP3 fails too, once fetched.
+  tSlowServerC garbage;
+  tPreviewPlayerC noise(garbage.Url("/library/preview/9.mp3"));
+  QSignalSpy noiseFailed(&noise, &tPreviewPlayerC::Failed);
+  noise.Start();
+  ASSERT_TRUE(testapp::WaitUntil([&] { return noiseFailed.count() > 0; }));
+}
+
+TEST_F(ExplorerLibraryTest, ADownloadedTrackIsCountedAndMakesAProjectWithItsMusic) {
+  TExplorerFrame &frame = Connected();
+  ClickCategory("Samples");
+  TEntryRow *pulse = Row(frame.MusicContent(), "Pulse");
+  ASSERT_TRUE(pulse);
+  const int id = Entry("Pulse")->Track.id;
+  QSignalSpy chosen(&frame, &TExplorerFrame::OnSelectMusicFile);
+  pulse->DownloadButton()->click();
+  EXPECT_EQ(pulse->height(), TEntryRow::cDownloadingHeight);
+  TDownloadManager *manager = frame.MusicContent()->Manager();
+  EXPECT_TRUE(manager->isVisible());
+  TDownloadRow *row = manager->Row(QString::number(id));
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(testapp::WaitUntil([&] { return pulse->MakeProjectButton()->isEnabled(); }, 60000))
+      << (fShown.isEmpty() ? "" : fShown.back().fText.toStdString());
+  EXPECT_EQ(row->Status()->text(), "  Finished ");
+  EXPECT_TRUE(row->CloseButton()->isVisible());
+  EXPECT_FALSE(pulse->DownloadButton()->isEnabled());
+  EXPECT_TRUE(Entry("Pulse")->Downloaded);
+  const QString music = Home() + QString("/Media/%1.mp3").arg(id);
+  EXPECT_TRUE(QFileInfo(music).isFile());
+  EXPECT_EQ(TrackFile(id), music);
+  ASSERT_TRUE(testapp::WaitUntil([&] { return fRelay->Count("RecordMusicStat") == 1; }));
+
+  pulse->MakeProjectButton()->click();
+  ASSERT_EQ(chosen.count(), 1);
+  EXPECT_EQ(chosen[0][0].toString(), music);
+  EXPECT_EQ(chosen[0][1].toInt(), id);
+
+  // Listed again, the track is on disk already.
+  ClickCategory("Dance");
+  TEntryRow *again = Row(frame.MusicContent(), "Pulse");
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(again->MakeProjectButton()->isEnabled());
+  EXPECT_FALSE(again->DownloadButton()->isEnabled());
+  row->CloseButton()->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(manager->Row(QString::number(id))) << "Close removes the ended download's row";
+}
+
+TEST_F(ExplorerLibraryTest, ATemplateDownloadedOpensItsProjectAsATemplate) {
+  TExplorerFrame &frame = Connected();
+  TEntryRow *pulse = Row(frame.TemplatesContent(), "Pulse");
+  ASSERT_TRUE(pulse);
+  QSignalSpy opened(&frame, &TExplorerFrame::OnOpenProject);
+  pulse->DownloadButton()->click();
+  ASSERT_TRUE(testapp::WaitUntil([&] { return pulse->MakeProjectButton()->isEnabled(); }, 60000))
+      << (fShown.isEmpty() ? "" : fShown.back().fText.toStdString());
+  pulse->MakeProjectButton()->click();
+  ASSERT_EQ(opened.count(), 1);
+  const QString project = opened[0][0].toString();
+  EXPECT_TRUE(project.startsWith(Home() + "/")) << project.toStdString();
+  EXPECT_TRUE(project.endsWith(".cpf"));
+  EXPECT_TRUE(QFileInfo(project).isFile());
+  EXPECT_EQ(opened[0][1].toInt(), 1);
+  testapp::ProcessFor(200);
+  EXPECT_EQ(fRelay->Count("RecordMusicStat"), 0) << "templates are not counted";
+}
+
+TEST_F(ExplorerLibraryTest, ClosingWithADownloadRunningAsksAndYesStopsItLeavingNothing) {
+  TExplorerFrame &frame = Connected();
+  EXPECT_TRUE(frame.CanClose()) << "nothing downloading: no question";
+  EXPECT_TRUE(fShown.isEmpty());
+
+  tSlowServerC slow;
+  slow.fBody = QByteArray(4 << 20, 'z');
+  slow.fIntervalMs = 50;
+  tLibraryItemR item;
+  item.fId = item.fMusicId = 4242;
+  item.fUrl = slow.Url("/library/music/4242.zip");
+  item.fTitle = "Slow";
+  tLibraryDownloadC *download = frame.TrackDownloads().Start(item);
+  QSignalSpy progress(download, &tLibraryDownloadC::Progress);
+  ASSERT_TRUE(testapp::WaitUntil([&] { return progress.count() > 2; }));
+
+  fAnswers = {ui::tAnswerE::eNo};
+  EXPECT_FALSE(frame.CanClose());
+  ASSERT_EQ(fShown.size(), 1);
+  EXPECT_EQ(fShown[0].fText, "You currently have files that are downloading - do you want to "
+                             "stop these downloads and close?");
+  EXPECT_EQ(fShown[0].fCaption, "Music Files Downloading");
+  EXPECT_EQ(fShown[0].fIcon, tMessageIconE::eInformation);
+  const int before = progress.count();
+  ASSERT_TRUE(testapp::WaitUntil([&] { return progress.count() > before + 2; }))
+      << "No keeps the download running";
+  EXPECT_TRUE(frame.DownloadsAllowed());
+
+  fAnswers = {ui::tAnswerE::eYes};
+  EXPECT_TRUE(frame.CanClose());
+  EXPECT_EQ(fShown.size(), 2);
+  EXPECT_FALSE(frame.TrackDownloads().IsBusy());
+  EXPECT_FALSE(frame.DownloadsAllowed());
+  testapp::ProcessFor(100);
+  EXPECT_EQ(Listing(Home()), QStringList{}) << "no partial file is left";
+}
+
+} // namespace
