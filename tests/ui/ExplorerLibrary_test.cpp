@@ -23,6 +23,7 @@
 #include "ui/library/TFrameTEM.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,6 +33,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -39,36 +41,19 @@
 namespace {
 
 // Passes every connection on to the service and counts the operations the
-// requests' bodies name.
+// requests' bodies name. The archives' answers (the service names this
+// relay as its address) can be sent slowly, fChunk bytes every
+// fIntervalMs, and cut after fCutAfter bytes.
 class tCountingRelayC : public QObject {
 public:
   explicit tCountingRelayC(quint16 rTarget) : fTarget(rTarget) {
     fServer.listen(QHostAddress::LocalHost);
     connect(&fServer, &QTcpServer::newConnection, this, [this] {
-      while (QTcpSocket *client = fServer.nextPendingConnection()) {
-        auto *upstream = new QTcpSocket(client);
-        upstream->connectToHost(QHostAddress::LocalHost, fTarget);
-        auto *pending = new QByteArray;
-        connect(client, &QObject::destroyed, [pending] { delete pending; });
-        connect(upstream, &QTcpSocket::connected, client, [upstream, pending] {
-          upstream->write(*pending);
-          pending->clear();
-        });
-        connect(client, &QTcpSocket::readyRead, client, [this, client, upstream, pending] {
-          const QByteArray bytes = client->readAll();
-          count(bytes);
-          if (upstream->state() == QAbstractSocket::ConnectedState)
-            upstream->write(bytes);
-          else
-            pending->append(bytes);
-        });
-        connect(upstream, &QTcpSocket::readyRead, client,
-                [client, upstream] { client->write(upstream->readAll()); });
-        connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
-        connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
-      }
+      while (QTcpSocket *client = fServer.nextPendingConnection())
+        relay(client);
     });
   }
+  QString Base() const { return QString("http://127.0.0.1:%1").arg(fServer.serverPort()); }
   QString Endpoint(const QString &rServiceEndpoint) const {
     QUrl url(rServiceEndpoint);
     url.setPort(fServer.serverPort());
@@ -76,7 +61,69 @@ public:
   }
   int Count(const QString &rOperation) const { return fOperations.count(rOperation); }
 
+  bool fSlowArchives = false;
+  int fChunk = 8 << 10;
+  int fIntervalMs = 40;
+  qint64 fCutAfter = -1;
+
 private:
+  struct tLinkR {
+    QByteArray fPending, fOutgoing;
+    bool fArchive = false;
+    qint64 fSent = 0;
+  };
+
+  void relay(QTcpSocket *rClient) {
+    auto *upstream = new QTcpSocket(rClient);
+    auto link = std::make_shared<tLinkR>();
+    auto *timer = new QTimer(rClient);
+    upstream->connectToHost(QHostAddress::LocalHost, fTarget);
+    connect(upstream, &QTcpSocket::connected, rClient, [upstream, link] {
+      upstream->write(link->fPending);
+      link->fPending.clear();
+    });
+    connect(rClient, &QTcpSocket::readyRead, rClient, [this, rClient, upstream, link] {
+      const QByteArray bytes = rClient->readAll();
+      count(bytes);
+      if (bytes.startsWith("GET /library/music/"))
+        link->fArchive = true;
+      if (upstream->state() == QAbstractSocket::ConnectedState)
+        upstream->write(bytes);
+      else
+        link->fPending.append(bytes);
+    });
+    connect(upstream, &QTcpSocket::readyRead, rClient, [this, rClient, upstream, link, timer] {
+      const QByteArray bytes = upstream->readAll();
+      if (!link->fArchive || !fSlowArchives) {
+        rClient->write(bytes);
+        return;
+      }
+      link->fOutgoing.append(bytes);
+      if (!timer->isActive())
+        timer->start(fIntervalMs);
+    });
+    connect(timer, &QTimer::timeout, rClient, [this, rClient, link, timer] {
+      qint64 size = std::min<qint64>(fChunk, link->fOutgoing.size());
+      if (fCutAfter >= 0)
+        size = std::min(size, fCutAfter - link->fSent);
+      rClient->write(link->fOutgoing.left(size));
+      link->fOutgoing.remove(0, size);
+      link->fSent += size;
+      if (fCutAfter >= 0 && link->fSent >= fCutAfter) {
+        timer->stop();
+        rClient->abort();
+        rClient->deleteLater();
+      } else if (link->fOutgoing.isEmpty()) {
+        timer->stop();
+      }
+    });
+    connect(upstream, &QTcpSocket::disconnected, rClient, [rClient, link] {
+      if (link->fOutgoing.isEmpty())
+        rClient->disconnectFromHost();
+    });
+    connect(rClient, &QTcpSocket::disconnected, rClient, &QObject::deleteLater);
+  }
+
   void count(const QByteArray &rBytes) {
     // The operation is the body's first element (the SOAPAction is one for
     // all).
@@ -105,6 +152,10 @@ protected:
     SetSettingsFile(fRoot.filePath("settings.ini"));
     fRelay.emplace(QUrl(Service().Endpoint()).port());
     WriteOptionString("ServiceURL", fRelay->Endpoint(Service().Endpoint()));
+    // The addresses the listings give lead through the relay too.
+    QFile config(Service().DataFolder() + "/config.ini");
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    config.write(QString("[service]\nbase_url = \"%1\"\n").arg(fRelay->Base()).toUtf8());
     ui::tDialogServiceC::SetScript([this](const ui::tDialogRequestR &rRequest) {
       fShown.append(rRequest);
       ui::tDialogAnswerR answer;
@@ -375,6 +426,60 @@ TEST_F(ExplorerLibraryTest, ClosingWithADownloadRunningAsksAndYesStopsItLeavingN
   EXPECT_FALSE(frame.DownloadsAllowed());
   testapp::ProcessFor(100);
   EXPECT_EQ(Listing(Home()), QStringList{}) << "no partial file is left";
+}
+
+TEST_F(ExplorerLibraryTest, ADownloadCancelledHalfWayLeavesNoFileAndTheTrackNotDownloaded) {
+  fRelay->fSlowArchives = true;
+  TExplorerFrame &frame = Connected();
+  ClickCategory("Samples");
+  TEntryRow *pulse = Row(frame.MusicContent(), "Pulse");
+  ASSERT_TRUE(pulse);
+  const int id = Entry("Pulse")->Track.id;
+  pulse->DownloadButton()->click();
+  ASSERT_TRUE(testapp::WaitUntil([&] { return pulse->ProgressBar()->value() > 0; }));
+  EXPECT_TRUE(pulse->ProgressText()->text().startsWith("Downloading: "));
+  TDownloadRow *row = frame.MusicContent()->Manager()->Row(QString::number(id));
+  ASSERT_TRUE(row);
+  EXPECT_TRUE(row->Status()->text().startsWith("  Downloading: "));
+  pulse->CancelButton()->click();
+  ASSERT_TRUE(testapp::WaitUntil([&] { return !pulse->IsDownloading(); }));
+  EXPECT_EQ(row->Status()->text(), "  Cancelled::");
+  EXPECT_TRUE(row->CloseButton()->isVisible());
+  EXPECT_TRUE(pulse->DownloadButton()->isEnabled());
+  EXPECT_FALSE(pulse->MakeProjectButton()->isEnabled());
+  EXPECT_FALSE(Entry("Pulse")->Downloaded);
+  EXPECT_FALSE(TrackFile(id));
+  testapp::ProcessFor(100);
+  EXPECT_EQ(Listing(Home()), QStringList{});
+  EXPECT_EQ(fRelay->Count("RecordMusicStat"), 0);
+}
+
+TEST_F(ExplorerLibraryTest, ADownloadBrokenOffAsksToRestartYesThenNo) {
+  fRelay->fSlowArchives = true;
+  fRelay->fCutAfter = 100 << 10;
+  TExplorerFrame &frame = Connected();
+  ClickCategory("Samples");
+  TEntryRow *pulse = Row(frame.MusicContent(), "Pulse");
+  ASSERT_TRUE(pulse);
+  const int id = Entry("Pulse")->Track.id;
+  fAnswers = {ui::tAnswerE::eYes, ui::tAnswerE::eNo};
+  pulse->DownloadButton()->click();
+  TDownloadRow *row = frame.MusicContent()->Manager()->Row(QString::number(id));
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(testapp::WaitUntil([&] { return fShown.size() == 2; }, 30000));
+  for (const ui::tDialogRequestR &asked : fShown) {
+    EXPECT_EQ(asked.fText, "Failed to complete Download -\r\nPlease check that you are connected "
+                           "to the Internet -\r\nWould you like to restart this download?");
+    EXPECT_EQ(asked.fCaption, "Download Failed");
+    EXPECT_EQ(asked.fIcon, tMessageIconE::eError);
+  }
+  testapp::ProcessFor(50);
+  EXPECT_EQ(row->Status()->text(), "  Failed:: ");
+  EXPECT_FALSE(pulse->IsDownloading());
+  EXPECT_TRUE(pulse->DownloadButton()->isEnabled());
+  EXPECT_FALSE(Entry("Pulse")->Downloaded);
+  EXPECT_FALSE(frame.TrackDownloads().Find(id)) << "No forgets the download";
+  EXPECT_EQ(Listing(Home()), QStringList{});
 }
 
 } // namespace
