@@ -18,6 +18,7 @@
 #include "ui/explorer/TExplorerFrame.h"
 #include "ui/explorer/TLibraryContent.h"
 #include "ui/explorer/TLibraryPage.h"
+#include "ui/library/TDownload.h"
 #include "ui/library/TDownloadManager.h"
 #include "ui/library/TFrame1.h"
 #include "ui/library/TFrameTEM.h"
@@ -479,6 +480,93 @@ TEST_F(ExplorerLibraryTest, ADownloadBrokenOffAsksToRestartYesThenNo) {
   EXPECT_TRUE(pulse->DownloadButton()->isEnabled());
   EXPECT_FALSE(Entry("Pulse")->Downloaded);
   EXPECT_FALSE(frame.TrackDownloads().Find(id)) << "No forgets the download";
+  EXPECT_EQ(Listing(Home()), QStringList{});
+}
+
+// The wizard's music page, stood in for by real widgets of the test's own.
+struct tWizardPageR {
+  QWidget fPage;
+  QTreeWidget *fCategories = new QTreeWidget(&fPage);
+  QTreeWidget *fTracks = new QTreeWidget(&fPage);
+  QPushButton *fPlay = new QPushButton("Play", &fPage);
+  QProgressBar *fBar = new QProgressBar(&fPage);
+  QLabel *fDescription = new QLabel(&fPage);
+  TExplorerFrame::tWizardR Wizard() { return {fCategories, fTracks, fPlay, fBar, fDescription}; }
+};
+
+TEST_F(ExplorerLibraryTest, TheWizardBorrowsTheTreeTheListingThePreviewAndADownloadWindow) {
+  TExplorerFrame &frame = Connected();
+  tWizardPageR page;
+  page.fPlay->setEnabled(false);
+  frame.AttachWizard(page.Wizard());
+  EXPECT_FALSE(frame.WizardMode());
+  ASSERT_EQ(page.fCategories->topLevelItemCount(), 1);
+  EXPECT_EQ(page.fCategories->topLevelItem(0)->text(0), "My Music Categories");
+  EXPECT_EQ(page.fCategories->topLevelItem(0)->childCount(), 2);
+
+  // A category clicked in the wizard's tree fills the wizard's list, not
+  // the explorer's rows.
+  const QList<QTreeWidgetItem *> dance =
+      page.fCategories->findItems("Dance", Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(dance.size(), 1);
+  QSignalSpy listed(&frame, &TExplorerFrame::TracksListed);
+  emit page.fCategories->itemClicked(dance[0], 0);
+  ASSERT_TRUE(testapp::WaitUntil([&] { return listed.count() > 0; }));
+  ASSERT_EQ(page.fTracks->topLevelItemCount(), 2);
+  QTreeWidgetItem *pulse = page.fTracks->topLevelItem(0);
+  EXPECT_EQ(pulse->text(0), "Pulse");
+  EXPECT_EQ(pulse->text(1), "Vantorel");
+  EXPECT_TRUE(frame.MusicContent()->Rows().isEmpty());
+
+  emit page.fTracks->itemEntered(pulse, 0);
+  EXPECT_EQ(page.fDescription->text(), frame.WizardTracks()[0].Track.description);
+  page.fTracks->setCurrentItem(pulse);
+  EXPECT_TRUE(page.fPlay->isEnabled());
+  page.fPlay->click();
+  ASSERT_TRUE(frame.PreviewPlayer());
+  ASSERT_TRUE(testapp::WaitUntil([&] { return page.fBar->value() > 0; }, 20000));
+  EXPECT_EQ(frame.MusicContent()->PreviewBar()->value(), 0) << "the wizard's bar, not the page's";
+
+  // Not on disk: the download window, then the file; on disk: at once.
+  const MusicType track = frame.WizardTracks()[0].Track;
+  QStringList captions;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (TDownload *window = frame.WizardDownload(); window && captions.isEmpty())
+      captions << window->windowTitle() << window->Caption()->text();
+  });
+  watch.start(5);
+  EXPECT_TRUE(frame.DownloadForWizard(track));
+  EXPECT_FALSE(frame.PreviewPlayer()) << "the download stops the preview";
+  EXPECT_EQ(captions, (QStringList{"Download", "Downloading: Pulse"}));
+  EXPECT_EQ(TrackFile(track.id), Home() + QString("/Media/%1.mp3").arg(track.id));
+  ASSERT_TRUE(testapp::WaitUntil([&] { return fRelay->Count("RecordMusicStat") == 1; }));
+  captions.clear();
+  EXPECT_TRUE(frame.DownloadForWizard(track));
+  EXPECT_TRUE(captions.isEmpty());
+
+  frame.DetachWizard();
+  EXPECT_TRUE(frame.WizardMode());
+  EXPECT_TRUE(fShown.isEmpty());
+}
+
+TEST_F(ExplorerLibraryTest, AWizardDownloadThatFailsAsksAndNoReturnsFailure) {
+  fRelay->fSlowArchives = true;
+  fRelay->fCutAfter = 64 << 10;
+  TExplorerFrame &frame = Connected();
+  tWizardPageR page;
+  frame.AttachWizard(page.Wizard());
+  QSignalSpy listed(&frame, &TExplorerFrame::TracksListed);
+  emit page.fCategories->itemClicked(
+      page.fCategories->findItems("Samples", Qt::MatchExactly | Qt::MatchRecursive)[0], 0);
+  ASSERT_TRUE(testapp::WaitUntil([&] { return listed.count() > 0; }));
+  ASSERT_EQ(frame.WizardTracks().size(), 1);
+  fAnswers = {ui::tAnswerE::eYes, ui::tAnswerE::eNo};
+  EXPECT_FALSE(frame.DownloadForWizard(frame.WizardTracks()[0].Track));
+  ASSERT_EQ(fShown.size(), 2);
+  EXPECT_EQ(fShown[0].fText,
+            "Download failed to complete due to errors- Would you like to restart this download?");
+  EXPECT_EQ(fShown[0].fCaption, "Download Error");
   EXPECT_EQ(Listing(Home()), QStringList{});
 }
 

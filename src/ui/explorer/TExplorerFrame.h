@@ -95,6 +95,27 @@ public:
   // asked, and Yes stops them all and deletes their partial files.
   bool CanClose();
 
+  // The wizard's music page borrows the category tree, the listing, the
+  // preview and a download window.
+  struct tWizardR {
+    QTreeWidget *fCategories = nullptr;
+    QTreeWidget *fTracks = nullptr; // columns: songname, artist, songlength
+    QAbstractButton *fPlayButton = nullptr;
+    QProgressBar *fProgressBar = nullptr;
+    QLabel *fDescription = nullptr;
+  };
+  void AttachWizard(const tWizardR &rWizard);
+  // The explorer's own page acts on its controls again.
+  void DetachWizard();
+  bool WizardMode() const { return fWizardMode; }
+  // The tracks listed into the wizard's list.
+  const QList<tGroupX> &WizardTracks() const { return fWizardTracks; }
+  // The track on disk: at once when it is, else through the download window
+  // (modal). True when the track ended up on disk.
+  bool DownloadForWizard(const MusicType &rTrack);
+  // The download window while DownloadForWizard shows it.
+  TDownload *WizardDownload() const { return fWizardDownload; }
+
 signals:
   // A saved project (rFromTemplate 0) or an unpacked template (1) to open.
   void OnOpenProject(const QString &rFileName, int rFromTemplate);
@@ -127,7 +148,11 @@ private:
   void watchDownload(tLibraryDownloadC *rDownload);
   void downloadProgress(tLibraryDownloadC *rDownload, const tDownloadProgressR &rProgress);
   void downloadEnded(tLibraryDownloadC *rDownload, int rOutcome, const QString &rReason);
-  void startPreview(int rId);
+  void startPreview(const MusicType &rTrack, int rCatId);
+  QAbstractButton *previewButton() const;
+  QProgressBar *previewBar() const;
+  void setPreviewStatus(const QString &rText);
+  void listWizardCategory(QTreeWidgetItem *rNode);
   void playClicked();
   void previewStateChanged();
   void showPreviewed();
@@ -157,4 +182,11 @@ private:
   MusicType fPreviewTrack;
   int fPreviewCategory = 0;
   std::unique_ptr<tPreviewPlayerC> fPreview;
+  // True while the track lists and preview controls act on the explorer's
+  // own page, false while on the wizard's.
+  bool fWizardMode = true;
+  tWizardR fWizard;
+  QList<tGroupX> fWizardTracks;
+  TDownload *fWizardDownload = nullptr; // while DownloadForWizard shows it
+  QList<QMetaObject::Connection> fWizardLinks;
 };

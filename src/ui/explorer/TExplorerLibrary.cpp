@@ -12,12 +12,15 @@
 #include "online/downloads/LibraryLists.h"
 #include "project/ProgramFolder.h"
 #include "ui/DialogService.h"
+#include "ui/library/TDownload.h"
 #include "ui/library/TDownloadManager.h"
 #include "ui/library/TFrame1.h"
 #include "ui/library/TFrameTEM.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -257,7 +260,10 @@ void TExplorerFrame::addTrack(const MusicType &rTrack, int rCatId) {
   else
     row->SetDownloaded(entry.Downloaded);
   fTracks.append(entry);
-  connect(row, &TEntryRow::TitleClicked, this, [this, id] { startPreview(id); });
+  connect(row, &TEntryRow::TitleClicked, this, [this, id] {
+    if (tGroupX *found = trackEntry(id))
+      startPreview(found->Track, found->CategoryNode);
+  });
   connect(row, &TEntryRow::DownloadClicked, this, [this, id] { downloadTrack(id); });
   connect(row, &TEntryRow::CancelClicked, this, [this, id] {
     if (tGroupX *found = trackEntry(id)) {
@@ -365,12 +371,10 @@ void TExplorerFrame::downloadEnded(tLibraryDownloadC *rDownload, int rOutcome,
   TDownloadRow *row = content->Manager()->Row(QString::number(item.fMusicId));
   TEntryRow *entryRow = nullptr;
   quint8 *cancelRequested = nullptr;
-  QString *key = nullptr;
   if (track) {
     if (tGroupX *entry = trackEntry(item.fId)) {
       entryRow = entry->EntryFrame;
       cancelRequested = &entry->CancelRequested;
-      key = &entry->Key;
       if (rOutcome == eSucceeded)
         entry->Downloaded = true;
       else if (rOutcome == eCancelled)
@@ -379,7 +383,6 @@ void TExplorerFrame::downloadEnded(tLibraryDownloadC *rDownload, int rOutcome,
   } else if (tTemplateX *entry = templateEntry(item.fMusicId)) {
     entryRow = entry->EntryFrame;
     cancelRequested = &entry->CancelRequested;
-    key = &entry->Key;
     if (rOutcome == eSucceeded)
       entry->Downloaded = 1;
     else if (rOutcome == eCancelled)
@@ -433,7 +436,6 @@ void TExplorerFrame::downloadEnded(tLibraryDownloadC *rDownload, int rOutcome,
     break;
   }
   }
-  Q_UNUSED(key);
 }
 
 // Closing -----------------------------------------------------------------
@@ -459,58 +461,71 @@ bool TExplorerFrame::CanClose() {
 
 // Preview -----------------------------------------------------------------
 
-void TExplorerFrame::startPreview(int rId) {
-  tGroupX *entry = trackEntry(rId);
-  if (!entry)
-    return;
+QAbstractButton *TExplorerFrame::previewButton() const {
+  if (!fWizardMode && fWizard.fPlayButton)
+    return fWizard.fPlayButton;
+  return fMusicContent->PlayButton();
+}
+
+QProgressBar *TExplorerFrame::previewBar() const {
+  if (!fWizardMode && fWizard.fProgressBar)
+    return fWizard.fProgressBar;
+  return fMusicContent->PreviewBar();
+}
+
+void TExplorerFrame::setPreviewStatus(const QString &rText) {
+  fMusicContent->StatusText()->setText(rText);
+}
+
+void TExplorerFrame::startPreview(const MusicType &rTrack, int rCatId) {
   fPreview.reset();
-  fPreviewTrack = entry->Track;
-  fPreviewCategory = entry->CategoryNode;
+  fPreviewTrack = rTrack;
+  fPreviewCategory = rCatId;
   fPreview = std::make_unique<tPreviewPlayerC>(QUrl(fPreviewTrack.previewUrl));
   connect(fPreview.get(), &tPreviewPlayerC::Progress, this, [this](int rPosition, int rLength) {
-    QProgressBar *bar = fMusicContent->PreviewBar();
+    QProgressBar *bar = previewBar();
     bar->setRange(0, std::max(1, rLength));
     bar->setValue(rPosition);
-    fMusicContent->StatusText()->setText("Playing:: " + fPreviewTrack.songname);
+    setPreviewStatus("Playing:: " + fPreviewTrack.songname);
   });
   connect(fPreview.get(), &tPreviewPlayerC::Ended, this, [this] {
-    fMusicContent->PlayButton()->setIcon(PlayIcon(this, false));
-    fMusicContent->PreviewBar()->setValue(0);
-    fMusicContent->StatusText()->setText("Stopped:: " + fPreviewTrack.songname);
+    previewButton()->setIcon(PlayIcon(this, false));
+    previewBar()->setValue(0);
+    setPreviewStatus("Stopped:: " + fPreviewTrack.songname);
   });
   connect(fPreview.get(), &tPreviewPlayerC::Failed, this, [this] {
     // Freed once its report is over.
     fPreview.release()->deleteLater();
-    fMusicContent->PlayButton()->setIcon(PlayIcon(this, false));
+    previewButton()->setIcon(PlayIcon(this, false));
     Tell(this, "Failed to prepare preview-  please try your file again-",
          tr("Vantorel Notification"));
   });
-  fMusicContent->PlayButton()->setEnabled(true);
-  fMusicContent->PlayButton()->setIcon(PlayIcon(this, true));
-  fMusicContent->StatusText()->setText("Playing:: " + fPreviewTrack.songname);
+  previewButton()->setEnabled(true);
+  previewButton()->setIcon(PlayIcon(this, true));
+  setPreviewStatus("Playing:: " + fPreviewTrack.songname);
   fPreview->Start();
 }
 
 void TExplorerFrame::playClicked() {
   if (!fPreview || fPreview->State() == tPreviewPlayerC::eFailed) {
-    if (fPreviewTrack.id && trackEntry(fPreviewTrack.id))
-      startPreview(fPreviewTrack.id);
+    if (fPreviewTrack.id)
+      startPreview(fPreviewTrack, fPreviewCategory);
     return;
   }
   switch (fPreview->State()) {
   case tPreviewPlayerC::eStopped:
     fPreview->PlayAgain();
-    fMusicContent->PlayButton()->setIcon(PlayIcon(this, true));
+    previewButton()->setIcon(PlayIcon(this, true));
     break;
   case tPreviewPlayerC::ePaused:
     fPreview->Resume();
-    fMusicContent->PlayButton()->setIcon(PlayIcon(this, true));
-    fMusicContent->StatusText()->setText("Playing:: " + fPreviewTrack.songname);
+    previewButton()->setIcon(PlayIcon(this, true));
+    setPreviewStatus("Playing:: " + fPreviewTrack.songname);
     break;
   case tPreviewPlayerC::ePlaying:
     fPreview->Pause();
-    fMusicContent->PlayButton()->setIcon(PlayIcon(this, false));
-    fMusicContent->StatusText()->setText("Paused:: " + fPreviewTrack.songname);
+    previewButton()->setIcon(PlayIcon(this, false));
+    setPreviewStatus("Paused:: " + fPreviewTrack.songname);
     break;
   default:
     break;
@@ -521,9 +536,9 @@ void TExplorerFrame::StopPreview() {
   if (!fPreview)
     return;
   fPreview.reset();
-  fMusicContent->PlayButton()->setIcon(PlayIcon(this, false));
-  fMusicContent->PreviewBar()->setValue(0);
-  fMusicContent->StatusText()->setText("Stopped:: " + fPreviewTrack.songname);
+  previewButton()->setIcon(PlayIcon(this, false));
+  previewBar()->setValue(0);
+  setPreviewStatus("Stopped:: " + fPreviewTrack.songname);
 }
 
 void TExplorerFrame::showPreviewed() {
@@ -547,4 +562,154 @@ void TExplorerFrame::showPreviewed() {
     scroll();
   });
   ListCategory(node);
+}
+
+// The wizard's music page ------------------------------------------------
+
+void TExplorerFrame::AttachWizard(const tWizardR &rWizard) {
+  DetachWizard();
+  fWizard = rWizard;
+  if (QTreeWidget *tree = fWizard.fCategories) {
+    tree->clear();
+    QTreeWidget *own = fMusicContent->Categories();
+    for (int i = 0; i < own->topLevelItemCount(); ++i)
+      tree->addTopLevelItem(own->topLevelItem(i)->clone());
+    tree->expandAll();
+    fWizardLinks << connect(tree, &QTreeWidget::itemClicked, this,
+                            [this](QTreeWidgetItem *rNode) { listWizardCategory(rNode); });
+  }
+  if (QTreeWidget *list = fWizard.fTracks) {
+    list->setColumnCount(3);
+    list->setMouseTracking(true);
+    fWizardLinks << connect(list, &QTreeWidget::currentItemChanged, this,
+                            [this](QTreeWidgetItem *rItem) {
+                              if (!rItem)
+                                return;
+                              const int at = rItem->data(0, Qt::UserRole).toInt();
+                              if (at < 0 || at >= fWizardTracks.size())
+                                return;
+                              StopPreview();
+                              fPreview.reset();
+                              fPreviewTrack = fWizardTracks[at].Track;
+                              fPreviewCategory = fWizardTracks[at].CategoryNode;
+                              if (fWizard.fPlayButton)
+                                fWizard.fPlayButton->setEnabled(true);
+                              if (fWizard.fProgressBar)
+                                fWizard.fProgressBar->setEnabled(true);
+                            });
+    fWizardLinks << connect(list, &QTreeWidget::itemEntered, this, [this](QTreeWidgetItem *rItem) {
+      const int at = rItem->data(0, Qt::UserRole).toInt();
+      if (fWizard.fDescription && at >= 0 && at < fWizardTracks.size())
+        fWizard.fDescription->setText(fWizardTracks[at].Track.description);
+    });
+  }
+  if (fWizard.fPlayButton)
+    fWizardLinks << connect(fWizard.fPlayButton, &QAbstractButton::clicked, this,
+                            &TExplorerFrame::playClicked);
+  StopPreview();
+  for (QAbstractButton *button :
+       {static_cast<QAbstractButton *>(fMusicContent->PlayButton()), fWizard.fPlayButton})
+    if (button)
+      button->setIcon(PlayIcon(this, false));
+  for (QProgressBar *bar : {fMusicContent->PreviewBar(), fWizard.fProgressBar})
+    if (bar)
+      bar->setValue(0);
+  fWizardMode = false;
+}
+
+void TExplorerFrame::DetachWizard() {
+  for (const QMetaObject::Connection &link : fWizardLinks)
+    disconnect(link);
+  fWizardLinks.clear();
+  if (!fWizardMode)
+    StopPreview();
+  fWizard = {};
+  fWizardMode = true;
+}
+
+void TExplorerFrame::listWizardCategory(QTreeWidgetItem *rNode) {
+  if (!rNode || !rNode->parent() || !fWizard.fTracks)
+    return;
+  const int catid = rNode->data(0, kCategoryRole).toInt();
+  fWizard.fTracks->clear();
+  fWizardTracks.clear();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  tVnCallC *call = fSignIn->Port().MusicList(fSignIn->auth(), catid, 0, 1000, this);
+  connect(call, &tVnCallC::Finished, this, [this, catid](tVnCallC *rCall) {
+    QApplication::restoreOverrideCursor();
+    if (!fWizard.fTracks)
+      return;
+    for (const MusicType &track : rCall->Result<ListMusicResultType>().results) {
+      tGroupX entry;
+      entry.Key = NewEntryKey();
+      entry.CategoryNode = catid;
+      entry.Track = track;
+      entry.Downloaded = TrackFile(track.id).has_value();
+      auto *item =
+          new QTreeWidgetItem(fWizard.fTracks, {track.songname, track.artist, track.songlength});
+      item->setData(0, Qt::UserRole, int(fWizardTracks.size()));
+      fWizardTracks.append(entry);
+    }
+    emit TracksListed(catid);
+  });
+  connect(call, &tVnCallC::Failed, this, [this, catid](tVnCallC *rCall) {
+    QApplication::restoreOverrideCursor();
+    Tell(this,
+         rCall->IsFault()
+             ? rCall->Message()
+             : tr("Connection to the server failed- Please try to reconnect to the service!"),
+         kServerCaption);
+    emit TracksListed(catid);
+  });
+}
+
+bool TExplorerFrame::DownloadForWizard(const MusicType &rTrack) {
+  StopPreview();
+  if (TrackFile(rTrack.id))
+    return true;
+  TDownload window(rTrack.songname, this);
+  fWizardDownload = &window;
+  tLibraryDownloadC download(tLibraryItemR::From(rTrack), ProgramFolder(), {}, {});
+  connect(&download, &tLibraryDownloadC::Progress, &window,
+          [&window](const tDownloadProgressR &rProgress) {
+            window.ShowProgress(rProgress.fReceived, rProgress.fTotal,
+                                WindowProgressText(rProgress));
+          });
+  connect(&download, &tLibraryDownloadC::Downloaded, this, [this](int rMusicId) {
+    fSignIn->Port().RecordMusicStat(fSignIn->auth(), rMusicId, "dl", this);
+  });
+  connect(&download, &tLibraryDownloadC::Finished, &window, [this, &window, &rTrack] {
+    if (tGroupX *entry = trackEntry(rTrack.id)) {
+      entry->Downloaded = true;
+      if (entry->EntryFrame)
+        entry->EntryFrame->EndDownload(true);
+    }
+    window.Finish(true);
+  });
+  connect(&download, &tLibraryDownloadC::Failed, &window,
+          [this, &window, &download](const QString &rReason, bool rRefused) {
+            if (rRefused) {
+              ui::tDialogServiceC::Ask(this, rReason, tMessageButtonsE::eOk, tMessageIconE::eError,
+                                       tr("Download Error"));
+              window.Finish(false);
+              return;
+            }
+            const ui::tAnswerE answer = ui::tDialogServiceC::Ask(
+                this,
+                "Download failed to complete due to errors- Would you like to restart this "
+                "download?",
+                tMessageButtonsE::eYesNo, tMessageIconE::eError, tr("Download Error"));
+            if (answer == ui::tAnswerE::eYes) {
+              window.ShowRestart();
+              download.Start();
+            } else {
+              window.Finish(false);
+            }
+          });
+  connect(&download, &tLibraryDownloadC::Cancelled, &window, [&window] { window.Finish(false); });
+  connect(&window, &TDownload::CancelRequested, &download, &tLibraryDownloadC::Cancel);
+  download.Start();
+  const bool succeeded = window.exec() == QDialog::Accepted;
+  fWizardDownload = nullptr;
+  return succeeded && TrackFile(rTrack.id).has_value();
 }
