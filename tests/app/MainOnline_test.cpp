@@ -78,8 +78,7 @@ TEST_F(MainOnline, AServiceThatNeverAnswersHoldsNeitherTheWindowNorTheLibraryPag
   ASSERT_TRUE(testapp::WaitUntil([&] { return !explorer->SignIn().IsConnecting(); }));
   EXPECT_EQ(explorer->SignIn().SignInState(), eGuest);
   EXPECT_TRUE(explorer->MusicPage()->IsConnected());
-  // The listing follows the sign-in: the page shows it.
-  EXPECT_EQ(explorer->MusicPage()->StateText(), "");
+  EXPECT_EQ(explorer->MusicPage()->StateText(), "Connected to the library as a guest");
   EXPECT_FALSE(reconnect->isEnabled());
   EXPECT_EQ(Messages().size(), 1);
 }

@@ -64,7 +64,10 @@ void TExplorerFrame::setUpLibrary() {
   fTemplateDownloads = new tLibraryDownloadsC(ProgramFolder(), this);
   for (tLibraryDownloadsC *downloads : {fTrackDownloads, fTemplateDownloads})
     connect(downloads, &tLibraryDownloadsC::Added, this, &TExplorerFrame::watchDownload);
+  // A click, or the keyboard moving to a category.
   connect(fMusicContent->Categories(), &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem *rNode) { ListCategory(rNode); });
+  connect(fMusicContent->Categories(), &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem *rNode) { ListCategory(rNode); });
   connect(fMusicContent->PlayButton(), &QToolButton::clicked, this, &TExplorerFrame::playClicked);
   connect(fMusicContent->StatusText(), &QToolButton::clicked, this, &TExplorerFrame::showPreviewed);
