@@ -33,8 +33,11 @@ tPreviewPlayerC::tPreviewPlayerC(const QUrl &rUrl, QObject *rParent)
 }
 
 tPreviewPlayerC::~tPreviewPlayerC() {
-  if (fReply)
+  // Aborting finishes the reply at once: no report of it any more.
+  if (fReply) {
+    fReply->disconnect(this);
     fReply->abort();
+  }
   // The player reads the buffer and the loader writes it: both go first.
   fPlayer.reset();
   fLoader.reset();

@@ -496,7 +496,9 @@ void TExplorerFrame::startPreview(const MusicType &rTrack, int rCatId) {
     previewBar()->setValue(0);
     setPreviewStatus("Stopped:: " + fPreviewTrack.songname);
   });
-  connect(fPreview.get(), &tPreviewPlayerC::Failed, this, [this] {
+  connect(fPreview.get(), &tPreviewPlayerC::Failed, this, [this, player = fPreview.get()] {
+    if (fPreview.get() != player)
+      return;
     // Freed once its report is over.
     fPreview.release()->deleteLater();
     previewButton()->setIcon(PlayIcon(this, false));
