@@ -105,11 +105,13 @@ void TExplorerFrame::startListing() {
     const qsizetype count = std::min<qsizetype>(result.totalResults, result.results.size());
     for (qsizetype i = 0; i < count; ++i)
       addTemplate(result.results[i]);
+    fTemplatesContent->ShowRows();
     listCategories(run);
   });
   connect(call, &tVnCallC::Failed, this, [this, run](tVnCallC *rCall) {
     if (run != fListRun)
       return;
+    fTemplatesContent->ShowRows();
     if (rCall->IsFault())
       listCategories(run);
     else
@@ -193,10 +195,9 @@ void TExplorerFrame::ListCategory(QTreeWidgetItem *rNode) {
   connect(call, &tVnCallC::Finished, this, [this, run, catid, ended](tVnCallC *rCall) {
     if (run != fListRun)
       return;
-    fMusicContent->List()->setUpdatesEnabled(false);
     for (const MusicType &track : rCall->Result<ListMusicResultType>().results)
       addTrack(track, catid);
-    fMusicContent->List()->setUpdatesEnabled(true);
+    fMusicContent->ShowRows();
     fListedCategory = catid;
     ended();
     emit TracksListed(catid);
@@ -204,6 +205,7 @@ void TExplorerFrame::ListCategory(QTreeWidgetItem *rNode) {
   connect(call, &tVnCallC::Failed, this, [this, run, catid, ended](tVnCallC *rCall) {
     if (run != fListRun)
       return;
+    fMusicContent->ShowRows();
     ended();
     if (rCall->IsFault()) {
       Tell(this, rCall->Message(), kServerCaption);

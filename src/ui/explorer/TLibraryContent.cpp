@@ -90,8 +90,23 @@ void TLibraryContent::AddRow(TEntryRow *rRow) {
 }
 
 void TLibraryContent::ClearRows() {
-  for (TEntryRow *row : Rows())
-    delete row;
+  if (!fDetached)
+    delete fScroll->takeWidget();
+  else
+    delete fRowsPanel;
+  fRowsPanel = new QWidget;
+  fRows = new QVBoxLayout(fRowsPanel);
+  fRows->setContentsMargins(0, 0, 0, 0);
+  fRows->setSpacing(0);
+  fRows->addStretch(1);
+  fDetached = true;
+}
+
+void TLibraryContent::ShowRows() {
+  if (!fDetached)
+    return;
+  fDetached = false;
+  fScroll->setWidget(fRowsPanel);
 }
 
 QList<TEntryRow *> TLibraryContent::Rows() const {
@@ -99,6 +114,7 @@ QList<TEntryRow *> TLibraryContent::Rows() const {
 }
 
 void TLibraryContent::ShowRow(TEntryRow *rRow) {
+  ShowRows();
   fScroll->ensureWidgetVisible(rRow, 0, 0);
 }
 

@@ -22,10 +22,13 @@ public:
   // rMusic: with the category tree and the preview bar.
   TLibraryContent(const QString &rName, bool rMusic, QWidget *rParent = nullptr);
 
-  // Appends rRow to the list (the list becomes its parent).
+  // Appends rRow to the list (the list becomes its parent). Rows added
+  // after ClearRows are laid out and shown together by ShowRows: a thousand
+  // rows shown one by one would each be polished and laid out on their own.
   void AddRow(TEntryRow *rRow);
   // Deletes every entry row.
   void ClearRows();
+  void ShowRows();
   QList<TEntryRow *> Rows() const;
   // Scrolls the list to rRow.
   void ShowRow(TEntryRow *rRow);
@@ -45,6 +48,7 @@ private:
   QScrollArea *fScroll;
   QWidget *fRowsPanel;
   QVBoxLayout *fRows;
+  bool fDetached = false; // fRowsPanel is out of the scroll area
   TDownloadManager *fManager;
   QToolButton *fPlay = nullptr;
   QProgressBar *fPreviewBar = nullptr;
