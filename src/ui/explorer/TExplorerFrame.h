@@ -176,6 +176,7 @@ private:
   tLibraryDownloadsC *fTemplateDownloads;
   bool fDownloadsAllowed = false;
   int fListRun = 0;
+  bool fListing = false; // templates and categories are being listed
   int fListedCategory = 0;
   int fListingCategory = 0; // the catid being listed, 0 when none
   // The track previewed and its category.

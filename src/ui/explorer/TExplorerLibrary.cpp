@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUuid>
+#include <utility>
 
 namespace {
 const char *const kRootCaption = "My Music Categories";
@@ -92,7 +93,10 @@ void TExplorerFrame::startListing() {
   fTemplates->SetContent(fTemplatesContent);
   for (TLibraryContent *content : {fMusicContent, fTemplatesContent})
     content->SetBusy(true);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // One wait cursor however often Reconnect is pressed meanwhile.
+  if (!fListing)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  fListing = true;
   // Entries of an earlier run are listed again; downloads find their new
   // entries by id.
   fTemplatesContent->ClearRows();
@@ -147,14 +151,16 @@ void TExplorerFrame::listCategories(int rRun) {
 void TExplorerFrame::listingEnded() {
   for (TLibraryContent *content : {fMusicContent, fTemplatesContent})
     content->SetBusy(false);
-  QApplication::restoreOverrideCursor();
+  if (std::exchange(fListing, false))
+    QApplication::restoreOverrideCursor();
   emit LibraryListed();
 }
 
 void TExplorerFrame::connectionFailed() {
   fMusicContent->SetBusy(false);
   fTemplatesContent->SetBusy(false);
-  QApplication::restoreOverrideCursor();
+  if (std::exchange(fListing, false))
+    QApplication::restoreOverrideCursor();
   fListingCategory = 0;
   for (TLibraryPage *page : {fMusic, fTemplates}) {
     page->SetState(TLibraryPage::eNotConnected);
@@ -193,8 +199,10 @@ void TExplorerFrame::ListCategory(QTreeWidgetItem *rNode) {
     QApplication::restoreOverrideCursor();
   };
   connect(call, &tVnCallC::Finished, this, [this, run, catid, ended](tVnCallC *rCall) {
-    if (run != fListRun)
+    if (run != fListRun) {
+      ended();
       return;
+    }
     for (const MusicType &track : rCall->Result<ListMusicResultType>().results)
       addTrack(track, catid);
     fMusicContent->ShowRows();
@@ -203,10 +211,10 @@ void TExplorerFrame::ListCategory(QTreeWidgetItem *rNode) {
     emit TracksListed(catid);
   });
   connect(call, &tVnCallC::Failed, this, [this, run, catid, ended](tVnCallC *rCall) {
-    if (run != fListRun)
-      return;
     fMusicContent->ShowRows();
     ended();
+    if (run != fListRun)
+      return;
     if (rCall->IsFault()) {
       Tell(this, rCall->Message(), kServerCaption);
     } else {
