@@ -122,6 +122,12 @@ private:
       if (link->fOutgoing.isEmpty())
         rClient->disconnectFromHost();
     });
+    // A service that is gone: the client is cut off as by the service itself.
+    connect(upstream, &QTcpSocket::errorOccurred, rClient,
+            [rClient](QAbstractSocket::SocketError rError) {
+              if (rError == QAbstractSocket::ConnectionRefusedError)
+                rClient->abort();
+            });
     connect(rClient, &QTcpSocket::disconnected, rClient, &QObject::deleteLater);
   }
 
@@ -568,6 +574,22 @@ TEST_F(ExplorerLibraryTest, AWizardDownloadThatFailsAsksAndNoReturnsFailure) {
             "Download failed to complete due to errors- Would you like to restart this download?");
   EXPECT_EQ(fShown[0].fCaption, "Download Error");
   EXPECT_EQ(Listing(Home()), QStringList{});
+}
+
+TEST_F(ExplorerLibraryTest, AServiceGoneWhenACategoryIsClickedSaysSoAndOffersReconnect) {
+  TExplorerFrame &frame = Connected();
+  Service().Stop();
+  ClickCategory("Dance");
+  ASSERT_EQ(fShown.size(), 1);
+  EXPECT_EQ(fShown[0].fText,
+            "Connection to the server failed- Please try to reconnect to the service!");
+  EXPECT_EQ(fShown[0].fCaption, "Vantorel Server Notification");
+  EXPECT_TRUE(frame.MusicContent()->Rows().isEmpty());
+  EXPECT_FALSE(frame.MusicContent()->IsBusy());
+  for (TLibraryPage *page : {frame.MusicPage(), frame.TemplatesPage()}) {
+    EXPECT_EQ(page->State(), TLibraryPage::eNotConnected);
+    EXPECT_TRUE(page->ReconnectButton()->isEnabled());
+  }
 }
 
 } // namespace

@@ -220,8 +220,11 @@ void TExplorerFrame::ListCategory(QTreeWidgetItem *rNode) {
     } else {
       Tell(this, tr("Connection to the server failed- Please try to reconnect to the service!"),
            kServerCaption);
-      for (TLibraryPage *page : {fMusic, fTemplates})
+      // The pages' Reconnect buttons show with the state.
+      for (TLibraryPage *page : {fMusic, fTemplates}) {
+        page->SetState(TLibraryPage::eNotConnected);
         page->SetReconnectEnabled(true);
+      }
     }
     emit TracksListed(catid);
   });
