@@ -459,6 +459,18 @@ TEST_F(ExplorerLibraryTest, ADownloadCancelledHalfWayLeavesNoFileAndTheTrackNotD
   testapp::ProcessFor(100);
   EXPECT_EQ(Listing(Home()), QStringList{});
   EXPECT_EQ(fRelay->Count("RecordMusicStat"), 0);
+
+  // The cancelled row stays under the entry's key; downloaded again, the
+  // track gets a row of its own.
+  EXPECT_EQ(row->Key(), Entry("Pulse")->Key);
+  fRelay->fSlowArchives = false;
+  pulse->DownloadButton()->click();
+  ASSERT_TRUE(testapp::WaitUntil([&] { return pulse->MakeProjectButton()->isEnabled(); }, 60000));
+  TDownloadManager *manager = frame.MusicContent()->Manager();
+  ASSERT_EQ(manager->Rows().size(), 2);
+  EXPECT_EQ(row->Status()->text(), "  Cancelled::");
+  EXPECT_EQ(manager->Row(QString::number(id))->Status()->text(), "  Finished ");
+  EXPECT_TRUE(TrackFile(id));
 }
 
 TEST_F(ExplorerLibraryTest, ADownloadBrokenOffAsksToRestartYesThenNo) {

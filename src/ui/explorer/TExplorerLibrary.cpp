@@ -406,6 +406,17 @@ void TExplorerFrame::downloadEnded(tLibraryDownloadC *rDownload, int rOutcome,
   }
   if (cancelRequested)
     *cancelRequested = 0;
+  QString entryKey;
+  if (track) {
+    if (tGroupX *entry = trackEntry(item.fId))
+      entryKey = entry->Key;
+  } else if (tTemplateX *entry = templateEntry(item.fMusicId)) {
+    entryKey = entry->Key;
+  }
+  auto rekey = [row, entryKey] {
+    if (row && !entryKey.isEmpty())
+      row->SetKey(entryKey);
+  };
   switch (rOutcome) {
   case eSucceeded:
     if (entryRow)
@@ -418,6 +429,7 @@ void TExplorerFrame::downloadEnded(tLibraryDownloadC *rDownload, int rOutcome,
       entryRow->EndDownload(false);
     if (row)
       row->ShowCancelled();
+    rekey();
     break;
   case eArchiveRefused:
     // The archive came whole but was refused: downloading it again gives
@@ -427,6 +439,7 @@ void TExplorerFrame::downloadEnded(tLibraryDownloadC *rDownload, int rOutcome,
       entryRow->EndDownload(false);
     if (row)
       row->ShowFailed();
+    rekey();
     ui::tDialogServiceC::Ask(this, rReason, tMessageButtonsE::eOk, tMessageIconE::eError,
                              tr("Download Failed"));
     break;
@@ -449,6 +462,7 @@ void TExplorerFrame::downloadEnded(tLibraryDownloadC *rDownload, int rOutcome,
       entryRow->EndDownload(false);
     if (row)
       row->ShowFailed();
+    rekey();
     break;
   }
   }
