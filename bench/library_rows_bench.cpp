@@ -1,18 +1,18 @@
 // Library entry rows benchmark: a thousand track rows (TFrame1) listed into
-// a scrolling list the way a category's listing fills it, on the window
-// thread, and the list scrolled a page at a time, each scroll repainted at
+// the "My Music" page's scrolling list as a category's listing fills it, on
+// the window thread, and the list scrolled a page at a time, each scroll repainted at
 // once. Prints the listing's milliseconds and the mean and worst per scroll
 // beside the aims.
 //
 // Usage: library_rows_bench [--rows N]
 
+#include "ui/explorer/TLibraryContent.h"
 #include "ui/library/TFrame1.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 
@@ -23,26 +23,22 @@ int main(int argc, char *argv[]) {
   if (const qsizetype at = args.indexOf("--rows"); at > 0 && at + 1 < args.size())
     rows = args[at + 1].toInt();
 
-  QScrollArea area;
-  area.setWidgetResizable(true);
-  area.resize(900, 400);
-  area.show();
+  TLibraryContent page("My Music", true);
+  page.resize(900, 400);
+  page.show();
   app.processEvents();
+  QScrollArea &area = *page.List();
 
   QElapsedTimer timer;
   timer.start();
-  auto *list = new QWidget;
-  auto *layout = new QVBoxLayout(list);
-  layout->setSpacing(0);
-  layout->setContentsMargins(0, 0, 0, 0);
+  page.ClearRows();
   for (int i = 0; i < rows; ++i) {
-    auto *row = new TFrame1(list);
+    auto *row = new TFrame1;
     row->SetEntry(QString("Track %1").arg(i), "Vantorel", "3:20",
                   "A generated track at 120 beats per minute");
-    layout->addWidget(row);
+    page.AddRow(row);
   }
-  layout->addStretch();
-  area.setWidget(list);
+  page.ShowRows();
   // Laid out and painted: what the person sees.
   area.viewport()->repaint();
   app.processEvents();

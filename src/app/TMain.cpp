@@ -95,6 +95,7 @@ TMain::TMain(const QString &rCommandLineProject, QWidget *rParent) : QMainWindow
           });
   connect(fExplorerFrame, &TExplorerFrame::OnAddPhotos, this,
           [this](const QStringList &rPaths) { app::Guard(this, [&] { AddPhotos(rPaths); })(); });
+  connectLibrary();
   fExplorerFrame->ConnectService();
   connect(fWelcomePanel, &TWelcomePanel::StartWithSong, this,
           app::Guard(this, [this] { OpenMusicClick(); }));
@@ -400,7 +401,7 @@ void TMain::loadTimerTick() {
 
 void TMain::closeEvent(QCloseEvent *rEvent) {
   // Cancel keeps the window, and a video being made goes on.
-  if (!AskToSave()) {
+  if (!AskToSave() || !libraryMayClose()) {
     rEvent->ignore();
     return;
   }

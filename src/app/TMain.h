@@ -122,6 +122,9 @@ protected:
   bool eventFilter(QObject *rWatched, QEvent *rEvent) override;
 
 private:
+  // The explorer's library events and calls (TMainLibrary.cpp).
+  void connectLibrary();
+  bool libraryMayClose();
   // TMain.cpp
   void buildLayout();
   QWidget *buildToolBar(QWidget *rParent);

@@ -2,6 +2,7 @@
 
 #include "TMain.h"
 #include "document/Document.h"
+#include "ui/explorer/TExplorerFrame.h"
 
 #include "ui/controls/TGraphicSound.h"
 #include "ui/controls/TPhotoTimeline.h"
@@ -26,7 +27,7 @@ void TMain::PlayClick() {
   if (start == -1)
     start = fScaleRuler->StartTime();
   start = std::max(start, 0);
-  // The explorer's StopPreview belongs here once the frame is in place.
+  fExplorerFrame->StopPreview();
   fPlayer.reset();
   fPlayer = std::make_unique<tAudioPlayerC>(
       std::make_shared<tSoundBufferMediaProviderC>(&fGraphicSound->SoundBuffer()));

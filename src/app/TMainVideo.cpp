@@ -3,6 +3,7 @@
 #include "TMain.h"
 #include "VideoJob.h"
 #include "document/Document.h"
+#include "ui/explorer/TExplorerFrame.h"
 
 #include "ui/DialogService.h"
 #include "ui/controls/TGraphicSound.h"
@@ -110,7 +111,7 @@ void TMain::PreviewClick() {
   if (!CheckBeforeVideo("Preview Video"))
     return;
   PauseClick();
-  // The explorer's StopPreview belongs here once the frame is in place.
+  fExplorerFrame->StopPreview();
   // The chosen profile's proportions at preview size, letterboxed by the
   // preview; the logo belongs to the standard size only.
   const tLocalProfileR &profile = LocalProfile();

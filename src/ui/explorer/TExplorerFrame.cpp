@@ -1,5 +1,6 @@
 #include "TExplorerFrame.h"
 
+#include "PreviewPlayer.h"
 #include "TLibraryPage.h"
 #include "TPicturesPage.h"
 #include "TProjectsPage.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -70,7 +72,12 @@ TExplorerFrame::TExplorerFrame(QWidget *rParent, tThumbnailCacheC *rCache) : QWi
   OpenGroup(eChoosePictures);
 
   fSignIn = new tSignInC(this);
-  connect(fSignIn, &tSignInC::Connected, this, &TExplorerFrame::SignInEnded);
+  setUpLibrary();
+  connect(fSignIn, &tSignInC::Connected, this, [this](bool rListing, bool rReconnect) {
+    SignInEnded(rListing, rReconnect);
+    if (rListing)
+      startListing();
+  });
   // A sign-in raised to Verified later (the sign-in dialog) shows on the
   // pages too.
   connect(fSignIn, &tSignInC::StateChanged, this, [this](tSignInStateE rState) {
@@ -89,6 +96,8 @@ TExplorerFrame::TExplorerFrame(QWidget *rParent, tThumbnailCacheC *rCache) : QWi
 }
 
 TExplorerFrame::~TExplorerFrame() {
+  // The preview's sound stops before the frame's widgets go.
+  fPreview.reset();
   tExplorerHistoryC::Flush();
 }
 
@@ -106,6 +115,9 @@ QAbstractButton *TExplorerFrame::GroupButton(tGroupE rGroup) const {
 }
 
 void TExplorerFrame::ConnectService() {
+  fDownloadsAllowed = true;
+  fPictures->Tabs()->setCurrentIndex(0);
+  OpenGroup(eSelectMusic);
   if (!fHistoriesLoaded) {
     fHistoriesLoaded = true;
     LoadHistories();

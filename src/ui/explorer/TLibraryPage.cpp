@@ -2,6 +2,7 @@
 
 #include "ui/Accessible.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,7 +33,13 @@ TLibraryPage::TLibraryPage(const QString &rName, const QString &rHeader, QWidget
   bold.setBold(true);
   header->setFont(bold);
   ui::SetAccessible(header, rHeader.trimmed());
-  layout->addWidget(header);
+  auto *headerLine = new QHBoxLayout;
+  headerLine->addWidget(header);
+  headerLine->addStretch(1);
+  fWhoLine = new QLabel(this);
+  fWhoLine->hide();
+  headerLine->addWidget(fWhoLine);
+  layout->addLayout(headerLine);
   fStates = new QStackedWidget(this);
 
   fNotConnected = new QLabel(tr("Not connected to the library"));
@@ -86,6 +93,9 @@ void TLibraryPage::SetState(tStateE rState, const QString &rWho) {
     fStates->setCurrentWidget(fContent ? fContent : static_cast<QWidget *>(fWho));
     break;
   }
+  fWhoLine->setText(fWho->text());
+  ui::SetAccessible(fWhoLine, fWho->text());
+  fWhoLine->setVisible(rState == eConnected && fContent);
 }
 
 void TLibraryPage::SetConnected(bool rConnected) {
@@ -103,7 +113,7 @@ QString TLibraryPage::StateText() const {
   case eConnecting:
     return fConnecting->text();
   case eConnected:
-    return fContent ? QString() : fWho->text();
+    return fWho->text();
   }
   return {};
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A page of the service's library ("My Music", "Templates"). While the
 // explorer connects it says so beside a busy indicator; once connected it
-// shows its listings (or, until it has some, whom the library is browsed
-// as); when the service could not be reached it is "Not connected", with a
+// shows whom the library is browsed as, above its listings once it has
+// some; when the service could not be reached it is "Not connected", with a
 // "Reconnect" button that runs the connection again.
 
 #include <QWidget>
@@ -26,7 +26,8 @@ public:
   // Kept for callers that only know connected or not.
   void SetConnected(bool rConnected);
   void SetContent(QWidget *rContent);
-  // The text of the state shown; empty while the listings are shown.
+  // The text of the state shown (while connected: whom the library is
+  // browsed as).
   QString StateText() const;
   QPushButton *ReconnectButton() const { return fReconnect; }
   void SetReconnectEnabled(bool rEnabled);
@@ -39,6 +40,7 @@ private:
   QStackedWidget *fStates;
   QWidget *fNotConnectedPanel, *fConnectingPanel;
   QLabel *fNotConnected, *fConnecting, *fWho;
+  QLabel *fWhoLine; // above the listings
   QProgressBar *fBusy;
   QPushButton *fReconnect;
   QWidget *fContent = nullptr;

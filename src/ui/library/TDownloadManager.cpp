@@ -91,7 +91,8 @@ TDownloadRow *TDownloadManager::AddRow(const QString &rKey, const QString &rCapt
   auto *row = new TDownloadRow(rKey, rCaption, this);
   fRows->insertWidget(fRows->count() - 1, row);
   connect(row, &TDownloadRow::CloseClicked, row, &QObject::deleteLater);
-  connect(row, &TDownloadRow::DoubleClicked, this, [this, rKey] { emit RowDoubleClicked(rKey); });
+  connect(row, &TDownloadRow::DoubleClicked, this,
+          [this, row] { emit RowDoubleClicked(row->Key()); });
   return row;
 }
 

@@ -20,6 +20,9 @@ public:
   TDownloadRow(const QString &rKey, const QString &rCaption, QWidget *rParent = nullptr);
 
   const QString &Key() const { return fKey; }
+  // An ended download's row goes by its entry's key, so that a new download
+  // of the same item gets a row of its own.
+  void SetKey(const QString &rKey) { fKey = rKey; }
   // After a block, unless the row says "  Cancelled::": the bar at rReceived
   // of rTotal, the status rStatus ("  Downloading: ...").
   void ShowProgress(qint64 rReceived, qint64 rTotal, const QString &rStatus);
