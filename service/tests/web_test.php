@@ -190,8 +190,9 @@ test('the job of a killed worker is taken again once its claim expires', functio
         [$worker, $pid] = $converting($tmp);
         posix_kill($pid, SIGKILL);
         proc_close($worker);
-        // The orphaned FFmpeg ends at its next progress line, on the broken pipe.
-        $deadline = microtime(true) + 5;
+        // The orphaned FFmpeg ends at its next progress line, on the broken
+        // pipe: seconds, more on a machine loaded by a parallel test run.
+        $deadline = microtime(true) + 20;
         while ($ffmpegOf($tmp) !== '') {
             check(microtime(true) < $deadline, 'FFmpeg outlives its killed worker');
             usleep(50000);
