@@ -100,6 +100,10 @@ TUpload::TUpload(QWidget *rParent) : QDialog(rParent) {
                          static_cast<QWidget *>(fCategory), static_cast<QWidget *>(fKeywords),
                          static_cast<QWidget *>(fPrivate)})
     field->installEventFilter(this);
+  // Text that arrives without keys (pasted with the mouse, set by a screen
+  // reader or dictation) is judged at once too.
+  connect(fTitle, &QLineEdit::textChanged, this, &TUpload::refreshOk);
+  connect(fCategory, &QComboBox::currentIndexChanged, this, &TUpload::refreshOk);
   connect(fOkBtn, &QPushButton::clicked, this, &QDialog::accept);
   connect(fCancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -8,7 +8,7 @@
 #include <QPointer>
 
 class QWidget;
-class TUpload;
+#include "TUpload.h"
 
 class tUploadHostC final : public IUploadHostC {
 public:
