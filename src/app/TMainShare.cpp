@@ -31,7 +31,7 @@ void TMain::Share(bool rNoEffects) {
   // One share at a time, and none while a video is being made.
   if (fUploadManager || fVideoJob)
     return;
-  // (merge) the explorer's StopPreview goes here, before anything else.
+  // MERGE(issue 28): fExplorerFrame->StopPreview(); belongs on this line.
   fNoEffects = rNoEffects;
   if (!CheckBeforeVideo("Share Video"))
     return;
