@@ -3,7 +3,6 @@
 // video made and sent with the progress box, the upload's id taken into the
 // project, a replacement, and the ways a share ends early.
 
-#include "support/KeyringSession.h"
 #include "support/MainFixture.h"
 #include "support/ServiceProcess.h"
 #include "support/TestApp.h"
@@ -79,19 +78,21 @@ protected:
     watch.start(5);
     return testapp::WaitUntil([&] { return !rMain.UploadManager(); }, 60000);
   }
-  tKeyringSessionC fBus{false};
   QString fUser;
   QSet<QString> fSteps;
   bool fDisabledWhileShown = true;
 };
 
 TEST_F(MainShare, ASharedVideoIsRecordedInTheProjectAndReplacedLater) {
+  // The window starts on the fixture's silent service; the share's calls
+  // read the option at each call. The service (a program of its own) is
+  // started once the photo loader's threads run: ThreadSanitizer misreads
+  // threads started after a child program.
+  TMain &main = Open();
   fUser = "win" + QUuid::createUuid().toString(QUuid::Id128).left(10);
   GetVnConnectPort(false, Service().Endpoint())->Register(fUser + "@example.org", fUser, "pw-1234");
   Service().Admin({"verify", fUser});
   WriteOptionString("ServiceURL", Service().Endpoint());
-  TMain &main = Open();
-  ASSERT_TRUE(testapp::WaitUntil([&] { return !main.ExplorerFrame()->SignIn().IsConnecting(); }));
   const QString project = main.Document().FileName();
   main.Document().SaveTo(project);
   ASSERT_FALSE(main.IsChanged());
