@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -131,6 +132,7 @@ TEST_F(MainShare, ASharedVideoIsRecordedInTheProjectAndReplacedLater) {
   const QString vidid = main.Project().fUploadVidID;
   ASSERT_FALSE(vidid.isEmpty());
   EXPECT_TRUE(main.IsChanged()) << "a new video id is a change";
+  EXPECT_FALSE(QFile::exists(fDir.filePath("home/upload.wmv"))) << "the sent video is deleted";
   EXPECT_EQ(main.Project().fUploadCategory, "Family");
   EXPECT_EQ(Sqlite("SELECT vidid || '|' || title || '|' || tags || '|' || category_index || '|' "
                    "|| status FROM videos"),
