@@ -126,7 +126,10 @@ TMain::TMain(const QString &rCommandLineProject, QWidget *rParent) : QMainWindow
   fLoading->setObjectName("TLoading");
   fProgress = new TProgress(this);
   fProgress->setObjectName("TProgress");
-  connect(fProgress, &TProgress::CancelRequested, this, [this] { CancelVideo(); });
+  connect(fProgress, &TProgress::CancelRequested, this, [this] {
+    CancelVideo();
+    CancelShare();
+  });
   fTextPrompt = new TTextPrompt(this);
   fTextPrompt->setObjectName("TTextPrompt");
 

@@ -51,6 +51,8 @@ class tAudioPlayerC;
 class tContentC;
 class tProjectC;
 class tVideoJobC;
+class TUploadMX;
+class tUploadHostC;
 namespace app {
 class tBeatMapJobC;
 class tDocumentC;
@@ -89,6 +91,10 @@ public:
   bool IsPlaying() const { return fPlaying; }
   bool IsLoadingBoxOpen() const { return fLoadingBoxOpen; }
   bool IsEncoding() const { return fVideoJob != nullptr; }
+  // Share: the tool bar's button (rNoEffects false) and the wizard's.
+  void Share(bool rNoEffects);
+  // The upload manager of the share under way, or null.
+  TUploadMX *UploadManager() const { return fUploadManager; }
   bool IsFindingBeats() const { return fBeatJob != nullptr; }
   int PopupKind() const;
   bool IsPopupPending() const;
@@ -204,8 +210,14 @@ private:
   // TMainOnline.cpp: the update check at start, in the background.
   void CheckForUpdate();
   void UpdateAnswered(int rLevel, const QString &rVersion);
-  // "Share": the check before a video, then the sign-in an upload needs.
   void ShareClick();
+
+  // TMainShare.cpp: sharing the video through the upload manager.
+  void MakeUploadVideo();
+  void UploadProgress(int rKind, qint64 rTotal, qint64 rPosition, const QString &rText);
+  void UploadDone();
+  void ShareFinished(int rResult, const QString &rError);
+  void CancelShare();
 
   // TMainHistory.cpp
   void connectDocument();
@@ -290,6 +302,12 @@ private:
   int fDropIndicator = -1;
   tVideoJobC *fVideoJob = nullptr;
   QString fVideoFileName;
+  // During one share: the manager, what answers its questions, and its
+  // rendering.
+  TUploadMX *fUploadManager = nullptr;
+  std::shared_ptr<tUploadHostC> fUploadHost;
+  tVideoJobC *fUploadJob = nullptr;
+  bool fNoEffects = false;
 
   QAction *fUndoItem = nullptr, *fRedoItem = nullptr;
 

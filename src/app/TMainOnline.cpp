@@ -1,5 +1,4 @@
-// The main window's side of the online service: the update check at start,
-// and sharing's first step, the sign-in.
+// The main window's side of the online service: the update check at start.
 // It runs in the background; the window is usable meanwhile, and a check
 // that fails says nothing.
 
@@ -10,7 +9,6 @@
 #include "project/options/Options.h"
 #include "ui/DialogService.h"
 #include "ui/explorer/TExplorerFrame.h"
-#include "ui/online/SignInFlow.h"
 
 void TMain::CheckForUpdate() {
   tVnCallC *call =
@@ -41,16 +39,4 @@ void TMain::UpdateAnswered(int rLevel, const QString &rVersion) {
   // A required upgrade ends the program once the message was read.
   if (rLevel == 3)
     close();
-}
-
-void TMain::ShareClick() {
-  if (!CheckBeforeVideo("Share Video"))
-    return;
-  signinflow::EnsureUploadSignIn(this, fExplorerFrame->SignIn(), [this](bool rSignedIn) {
-    // The upload itself (its details, the video, the transfer) is not part
-    // of the editor yet.
-    if (rSignedIn)
-      ui::tDialogServiceC::Message(this, "You are signed in. Uploading videos is not part of "
-                                         "this version of the editor yet.");
-  });
 }

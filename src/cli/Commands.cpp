@@ -16,6 +16,7 @@ int RunProjectResave(const QStringList &rArgs);
 int RunRelink(const QStringList &rArgs);
 int RunPath(const QStringList &rArgs);
 int RunOnline(const QStringList &rArgs);
+int RunShare(const QStringList &rArgs);
 
 const QList<tCliCommandR> &CliCommands() {
   static const QList<tCliCommandR> commands = {
@@ -40,6 +41,8 @@ const QList<tCliCommandR> &CliCommands() {
        &RunMake},
       {"path", "Make a backslash path relative to a folder, or absolute against one", &RunPath},
       {"online", "Talk to the online service: sign in, list the library, post a video", &RunOnline},
+      {"share", "Render a project's upload video and share it, as the editor's Share does",
+       &RunShare},
   };
   return commands;
 }

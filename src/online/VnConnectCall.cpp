@@ -139,6 +139,16 @@ tVnCallC *tVnConnectAsyncC::RecordMusicStat(const QString &rAuth, int rMusicId,
   return make(vnrequest::RecordMusicStat(rAuth, rMusicId, rStatType), rOwner);
 }
 
+tVnCallC *tVnConnectAsyncC::PostVideo(const QString &rAuth, const PostVideoType &rVideo,
+                                      const QString &rVidId, QObject *rOwner) {
+  return make(vnrequest::PostVideo(rAuth, rVideo, rVidId), rOwner);
+}
+
+tVnCallC *tVnConnectAsyncC::FinishPostVideo(const QString &rAuth, const QString &rVidId,
+                                            QObject *rOwner) {
+  return make(vnrequest::FinishPostVideo(rAuth, rVidId), rOwner);
+}
+
 tHttpLimitsR ServiceLimits() {
   tHttpLimitsR limits;
   const int timeout = ReadOptionInt("ServiceTimeout");

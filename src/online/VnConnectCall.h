@@ -82,6 +82,9 @@ public:
                       QObject *rOwner = nullptr);
   tVnCallC *RecordMusicStat(const QString &rAuth, int rMusicId, const QString &rStatType,
                             QObject *rOwner = nullptr);
+  tVnCallC *PostVideo(const QString &rAuth, const PostVideoType &rVideo, const QString &rVidId,
+                      QObject *rOwner = nullptr);
+  tVnCallC *FinishPostVideo(const QString &rAuth, const QString &rVidId, QObject *rOwner = nullptr);
 
 private:
   tVnCallC *make(tVnRequestR rRequest, QObject *rOwner);

@@ -1,9 +1,10 @@
-"""The editor signs in through its real sign-in dialog, driven through the
-accessibility interface, against the real reference service on 127.0.0.1
-with a verified account made by the admin command, the password going into
-a real keychain (gnome-keyring, unlocked, in this private session). The
-library page shows the guest first and the account afterwards; closing
-ends the program with status 0."""
+"""The editor signs in through its real sign-in dialog and shares the sample
+project, driven through the accessibility interface, against the real
+reference service on 127.0.0.1 with a verified account made by the admin
+command, the password going into a real keychain (gnome-keyring, unlocked,
+in this private session). The library page shows the guest first and the
+account afterwards; the service lists the shared video; closing (the
+changed project not saved) ends the program with status 0."""
 
 import os
 import shutil
@@ -33,6 +34,7 @@ def enabled(acc):
 settings = os.path.join(work, "settings.ini")
 service = atspi.ReferenceService(work, settings)
 service.admin("add-user", "pat@example.org", "pat", "--verified", password="pat-Secret-4")
+service.admin("add-category", "video", "Travel")
 keyring_home = os.path.join(work, "keyring")
 os.makedirs(keyring_home)
 keyring = subprocess.Popen(["gnome-keyring-daemon", "--foreground", "--unlock",
@@ -78,10 +80,23 @@ try:
     atspi.wait_for(lambda: enabled(button), 10, "Login enabled")
     atspi.press(atspi.find(login, "Auto Login", "check box"))
     atspi.press(button)
-    done = atspi.wait_for(lambda: atspi.find(
-        app, "You are signed in. Uploading videos is not part of this version of the editor yet.",
-        "label"), 30, "the signed-in message")
-    atspi.press(atspi.wait_for(lambda: atspi.find(app, "OK", "push button"), 10, "OK"))
+    # Signed in, the share goes on to the video's details.
+    details = atspi.wait_for(lambda: atspi.find(app, "Server Upload Manager", "dialog"), 30,
+                             "the details dialog")
+    ok = atspi.find(details, "OK", "push button")
+    assert not enabled(ok), "OK enabled without a title"
+    title_edit = atspi.find(details, "Movie Title", "text")
+    title_edit.queryEditableText().setTextContents("Pat at the beach")
+    atspi.wait_for(lambda: enabled(ok), 10, "OK enabled")
+    atspi.press(ok)
+    # Made, sent and confirmed: the service lists the video.
+    database = os.path.join(service.data, "vnconnect.sqlite")
+    atspi.wait_for(lambda: subprocess.run(
+        ["sqlite3", database, "SELECT title || '|' || status FROM videos"],
+        capture_output=True, text=True).stdout.strip() == "Pat at the beach|published", 120,
+        "the video on the service")
+    share = atspi.find(window, "Share", "push button")
+    atspi.wait_for(lambda: enabled(share), 30, "the window enabled again")
     atspi.wait_for(lambda: atspi.find(window, "Connected to the library as pat"), 20,
                    "the account on the library page")
     with open(settings) as f:
@@ -89,8 +104,10 @@ try:
     assert "UserName=pat" in stored and "Login=Yes" in stored, stored
     assert "pat-Secret-4" not in stored, "the password is in the settings file"
 
+    # The video's id is a change of the project: the save question, No.
     exit_item = atspi.find(window, "Exit", "menu item")
     later(exit_item)
+    atspi.press(atspi.wait_for(lambda: atspi.find(app, "No", "push button"), 10, "No"))
     proc.wait(30)
     assert proc.returncode == 0, proc.returncode
 
