@@ -47,6 +47,7 @@ class QShortcut;
 class QStackedWidget;
 class TTextPrompt;
 class TVideoReady;
+class TVideoShared;
 class tAudioPlayerC;
 class tContentC;
 class tProjectC;
@@ -113,6 +114,7 @@ public:
   // Video dialogs: the box shown once a video is made (null before the
   // first), and the file the video dialogs suggest.
   TVideoReady *VideoReady() const { return fVideoReady; }
+  TVideoShared *VideoShared() const { return fVideoShared; }
   QString SuggestedVideoPath() const;
 
   static double ZoomInScale(double rScale);
@@ -358,6 +360,7 @@ private:
 
   // Video dialogs.
   TVideoReady *fVideoReady = nullptr;
+  TVideoShared *fVideoShared = nullptr;
 
   // Photos: many photos, the keyboard, the welcome panel.
   QAction *fAddPhotosItem = nullptr;

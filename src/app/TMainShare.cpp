@@ -11,11 +11,13 @@
 #include "document/Document.h"
 
 #include "online/upload/TUploadMX.h"
+#include "online/upload/VideoPage.h"
 #include "project/Project.h"
 #include "render/content/BuildContent.h"
 #include "render/content/Content.h"
 #include "render/content/ContentMediaProvider.h"
 #include "ui/dialogs/TProgress.h"
+#include "ui/dialogs/TVideoShared.h"
 #include "ui/explorer/TExplorerFrame.h"
 #include "ui/online/UploadHost.h"
 
@@ -143,8 +145,18 @@ void TMain::ShareFinished(int rResult, const QString &rError) {
         rProject.fUploadCategory = history.Category;
       });
   }
+  const QString page = rError.isEmpty() && rResult == TUploadMX::kOk
+                           ? VideoPageAddress(manager->PostResult.url, manager->History.VidId)
+                           : QString();
   manager->deleteLater();
   Refresh();
   if (!rError.isEmpty())
     app::ShowErrorMessage(this, rError);
+  if (!page.isEmpty()) {
+    if (!fVideoShared) {
+      fVideoShared = new TVideoShared(this);
+      fVideoShared->setObjectName("TVideoShared");
+    }
+    fVideoShared->ShowFor(page);
+  }
 }

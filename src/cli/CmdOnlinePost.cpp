@@ -6,27 +6,9 @@
 #include "OnlineSupport.h"
 
 #include "online/HttpUpload.h"
+#include "online/upload/VideoPage.h"
 
 #include <QFileInfo>
-
-namespace {
-
-// The video's web page. The service's answer names no page, and its SOAP
-// contract cannot grow a field, but every address it hands out starts with
-// its public address: the page is "/v/VIDID" beside the upload address.
-QString PageAddress(const QString &rUploadUrl, const QString &rVidid) {
-  QUrl page(rUploadUrl);
-  const QString path = page.path();
-  const qsizetype upload = path.lastIndexOf("/upload/");
-  if (upload < 0 || rVidid.isEmpty())
-    return {};
-  page.setPath(path.left(upload) + "/v/" + rVidid);
-  page.setQuery(QString());
-  page.setFragment(QString());
-  return page.toString();
-}
-
-} // namespace
 
 int RunOnlinePostVideo(const QStringList &rArgs) {
   tOnlineArgsC args(
@@ -78,6 +60,6 @@ int RunOnlinePostVideo(const QStringList &rArgs) {
     FinishProgress();
     args.Port()->FinishPostVideo(token, posted.vidid);
     PrintJsonLine(
-        QJsonObject{{"vidid", posted.vidid}, {"page", PageAddress(posted.url, posted.vidid)}});
+        QJsonObject{{"vidid", posted.vidid}, {"page", VideoPageAddress(posted.url, posted.vidid)}});
   });
 }

@@ -11,6 +11,7 @@
 
 #include "online/SignIn.h"
 #include "online/upload/TUploadMX.h"
+#include "online/upload/VideoPage.h"
 #include "output/Encoder.h"
 #include "output/VideoProfile.h"
 #include "project/Project.h"
@@ -38,7 +39,8 @@ const char *const cUsage =
     "  --category  the name of a video category (\"online categories video\")\n"
     "  --replace   replace the project's last upload, with its stored details\n"
     "              (a project never uploaded is uploaded as new)\n"
-    "Prints {\"vidid\", \"replaced\", \"bytes\", \"category_index\"}.\n";
+    "Prints {\"vidid\", \"replaced\", \"bytes\", \"category_index\", \"page\"} (\"page\":\n"
+    "the address of the video's web page).\n";
 
 // The person at the command line: the arguments answer the dialog and the
 // question; messages are kept for the end.
@@ -207,7 +209,8 @@ int RunShare(const QStringList &rArgs) {
     PrintJsonLine(QJsonObject{{"vidid", manager.VidId},
                               {"replaced", manager.Replace},
                               {"bytes", bytes},
-                              {"category_index", categoryIndex}});
+                              {"category_index", categoryIndex},
+                              {"page", VideoPageAddress(manager.PostResult.url, manager.VidId)}});
   } catch (const std::exception &e) {
     return FailWith("share: " + QString::fromUtf8(e.what()));
   }

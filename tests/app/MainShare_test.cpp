@@ -13,6 +13,7 @@
 #include "project/Project.h"
 #include "project/options/Options.h"
 #include "ui/dialogs/TProgress.h"
+#include "ui/dialogs/TVideoShared.h"
 #include "ui/explorer/TExplorerFrame.h"
 #include "ui/online/TLogin.h"
 #include "ui/online/TUpload.h"
@@ -132,6 +133,12 @@ TEST_F(MainShare, ASharedVideoIsRecordedInTheProjectAndReplacedLater) {
   const QString vidid = main.Project().fUploadVidID;
   ASSERT_FALSE(vidid.isEmpty());
   EXPECT_TRUE(main.IsChanged()) << "a new video id is a change";
+  // The link to send: the video's page at the service's own address.
+  ASSERT_NE(main.VideoShared(), nullptr);
+  EXPECT_TRUE(main.VideoShared()->isVisible());
+  EXPECT_TRUE(main.VideoShared()->Address().endsWith("/v/" + vidid))
+      << main.VideoShared()->Address().toStdString();
+  main.VideoShared()->close();
   EXPECT_FALSE(QFile::exists(fDir.filePath("home/upload.wmv"))) << "the sent video is deleted";
   EXPECT_EQ(main.Project().fUploadCategory, "Family");
   EXPECT_EQ(Sqlite("SELECT vidid || '|' || title || '|' || tags || '|' || category_index || '|' "

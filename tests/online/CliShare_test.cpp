@@ -65,6 +65,8 @@ TEST(CliShare, SharesTheSampleAndReplacesItsUpload) {
   ASSERT_FALSE(vidid.isEmpty());
   EXPECT_EQ(made["replaced"], false);
   EXPECT_EQ(made["category_index"], 1);
+  // The video's page, at the service's own address.
+  EXPECT_EQ(made["page"].toString(), service.Endpoint().replace("/soap/vnconnect", "/v/" + vidid));
   EXPECT_EQ(Sqlite(service, "SELECT title || '|' || tags || '|' || category_name || '|' || "
                             "private_flag || '|' || status || '|' || file_size FROM videos"),
             QString("Sample day|sample|Family|1|published|%1").arg(made["bytes"].toInteger()));

@@ -9,8 +9,10 @@
 #include "ui/dialogs/TLoading.h"
 #include "ui/dialogs/TProgress.h"
 #include "ui/dialogs/TVideoReady.h"
+#include "ui/dialogs/TVideoShared.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
@@ -290,6 +292,33 @@ TEST_F(DialogsBoxesTest, VideoReadyPlaysAndShowsTheFolderWithTheSystemsPrograms)
   EXPECT_FALSE(ready.isVisible());
   QDesktopServices::unsetUrlHandler("file");
   ui::tDialogServiceC::SetScript(nullptr);
+}
+
+// After a share: the page's address, copied for sending and opened in the
+// browser; Return copies.
+TEST_F(DialogsBoxesTest, VideoSharedCopiesAndOpensThePagesAddress) {
+  tUrlCatcherC catcher;
+  QDesktopServices::setUrlHandler("http", &catcher, "Open");
+  const QString address = "http://127.0.0.1:8642/v/0123456789abcdef0123456789abcdef";
+  TVideoShared shared;
+  shared.ShowFor(address);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&shared));
+  EXPECT_FALSE(shared.isModal());
+  ExpectAllNamed(shared);
+  EXPECT_EQ(shared.AddressLabel()->text(), address);
+  EXPECT_EQ(shared.AddressLabel()->accessibleName(), address);
+  QGuiApplication::clipboard()->clear();
+  QTest::mouseClick(shared.CopyButton(), Qt::LeftButton);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
+  QGuiApplication::clipboard()->clear();
+  QTest::keyClick(&shared, Qt::Key_Return);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
+  QTest::mouseClick(shared.OpenButton(), Qt::LeftButton);
+  ASSERT_EQ(catcher.fUrls.size(), 1);
+  EXPECT_EQ(catcher.fUrls[0], QUrl(address));
+  QTest::mouseClick(shared.CloseButton(), Qt::LeftButton);
+  EXPECT_FALSE(shared.isVisible());
+  QDesktopServices::unsetUrlHandler("http");
 }
 
 #include "DialogsBoxes_test.moc"
