@@ -13,10 +13,15 @@ function(vantorel_layer NAME DIR)
   vantorel_library_options(${NAME} ${L_PCH})
 endfunction()
 
-# The compile settings of a layer library TARGET: warnings and the
-# precompiled headers of PCH.
+# The compile settings of a layer library TARGET: warnings, the precompiled
+# headers of PCH, and batches of 16 sources per compile when VANTOREL_UNITY
+# is on (names in a file's anonymous namespace must then differ from those of
+# the other files of its layer; the tests' files compile one by one).
 function(vantorel_library_options TARGET PCH)
   target_compile_options(${TARGET} PRIVATE -Wall -Wextra)
+  if(VANTOREL_UNITY)
+    set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
   vantorel_reuse_pch(${TARGET} ${PCH})
 endfunction()
 

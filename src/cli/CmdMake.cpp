@@ -36,7 +36,7 @@ namespace {
 // Photos of a large set decode in seconds; this only stops a hang.
 constexpr int cPhotoTimeoutMs = 10 * 60 * 1000;
 
-void PrintHelp() {
+void PrintMakeHelp() {
   std::printf(
       "Usage: vantorel-cli make --music SONG PHOTO|FOLDER... -o PROJECT.cpf\n"
       "         [--render OUT.wmv|OUT.mp4] [--profile local|upload|hd|fullhd|portrait|square]\n"
@@ -148,7 +148,7 @@ bool isInside(const QString &rFolder, const QString &rPath) {
 
 int RunMake(const QStringList &rArgs) {
   if (rArgs.contains("--help") || rArgs.contains("-h")) {
-    PrintHelp();
+    PrintMakeHelp();
     return 0;
   }
   tMakeArgsR args;

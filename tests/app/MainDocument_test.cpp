@@ -2,6 +2,7 @@
 // lyrics and music, previews, drags of the range, the save question and the
 // recovery file, each on the real window.
 
+#include "support/ChildProgram.h"
 #include "support/Files.h"
 #include "support/MainFixture.h"
 #include "support/TestApp.h"
@@ -20,7 +21,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -291,8 +291,8 @@ TEST_F(MainDocument, DamagedMusicAndBeatMapsAreTold) {
   {
     QTemporaryDir dir;
     const QString wave = dir.filePath("silent.wav");
-    ASSERT_EQ(QProcess::execute("ffmpeg", {"-v", "quiet", "-f", "lavfi", "-i",
-                                           "anullsrc=r=44100:cl=stereo", "-t", "0", "-y", wave}),
+    ASSERT_EQ(testapp::RunProgram("ffmpeg", {"-v", "quiet", "-f", "lavfi", "-i",
+                                             "anullsrc=r=44100:cl=stereo", "-t", "0", "-y", wave}),
               0);
     silentWave = testfiles::ReadBytes(wave);
   }

@@ -1,19 +1,46 @@
 #include "ChildProgram.h"
 
+#include <cerrno>
 #include <csignal>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+extern char **environ;
+
 namespace testapp {
-tChildProgramC::tChildProgramC(const QString &rProgram, const QStringList &rArguments) {
-  std::vector<QByteArray> args{rProgram.toLocal8Bit()};
+namespace {
+// The program's name and arguments as exec wants them; rArgs holds the bytes.
+std::vector<char *> ArgumentVector(const QString &rProgram, const QStringList &rArguments,
+                                   std::vector<QByteArray> &rArgs) {
+  rArgs = {rProgram.toLocal8Bit()};
   for (const QString &argument : rArguments)
-    args.push_back(argument.toLocal8Bit());
+    rArgs.push_back(argument.toLocal8Bit());
   std::vector<char *> argv;
-  for (QByteArray &arg : args)
+  for (QByteArray &arg : rArgs)
     argv.push_back(arg.data());
   argv.push_back(nullptr);
+  return argv;
+}
+} // namespace
+
+int RunProgram(const QString &rProgram, const QStringList &rArguments) {
+  std::vector<QByteArray> args;
+  std::vector<char *> argv = ArgumentVector(rProgram, rArguments, args);
+  pid_t pid = -1;
+  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    return -1;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR)
+      return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+tChildProgramC::tChildProgramC(const QString &rProgram, const QStringList &rArguments) {
+  std::vector<QByteArray> args;
+  std::vector<char *> argv = ArgumentVector(rProgram, rArguments, args);
   int out[2];
   if (::pipe(out) != 0)
     return;

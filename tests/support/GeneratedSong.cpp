@@ -1,6 +1,6 @@
 #include "GeneratedSong.h"
 
-#include <QProcess>
+#include "ChildProgram.h"
 
 namespace testfiles {
 
@@ -23,7 +23,7 @@ bool WriteSong(const QString &rPath, double rSeconds, int rSeed) {
          << "-b:a"
          << "128k";
   args << rPath;
-  return QProcess::execute("ffmpeg", args) == 0;
+  return testapp::RunProgram("ffmpeg", args) == 0;
 }
 
 } // namespace testfiles

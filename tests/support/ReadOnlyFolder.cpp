@@ -1,8 +1,9 @@
 #include "ReadOnlyFolder.h"
 
+#include "ChildProgram.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -15,7 +16,7 @@ tReadOnlyFolderC::tReadOnlyFolderC(const QString &rPath) : fPath(rPath) {
     return;
   if (geteuid() == 0)
     fMounted =
-        QProcess::execute("mount", {"-t", "tmpfs", "-o", "ro,size=64k", "tmpfs", rPath}) == 0;
+        testapp::RunProgram("mount", {"-t", "tmpfs", "-o", "ro,size=64k", "tmpfs", rPath}) == 0;
   else
     QFile::setPermissions(rPath, QFile::ReadOwner | QFile::ExeOwner);
   fValid = ::access(QFile::encodeName(rPath).constData(), W_OK) != 0;
@@ -25,7 +26,7 @@ tReadOnlyFolderC::tReadOnlyFolderC(const QString &rPath) : fPath(rPath) {
 tReadOnlyFolderC::~tReadOnlyFolderC() {
 #ifdef Q_OS_UNIX
   if (fMounted)
-    QProcess::execute("umount", {fPath});
+    testapp::RunProgram("umount", {fPath});
   else
     QFile::setPermissions(fPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 #endif

@@ -7,14 +7,14 @@
 
 namespace {
 // The marker type of a photo position in a beat map.
-constexpr int cPhotoMarker = 1;
+constexpr int cPlacedPhotoMarker = 1;
 
 class tPositionsC {
 public:
   explicit tPositionsC(const tIntegerListC<int> &rMarkers) {
     for (int i = 0; i < rMarkers.Count(); ++i) {
       fMarkers.push_back(rMarkers.Keys(i));
-      if (rMarkers.Values(i) == cPhotoMarker)
+      if (rMarkers.Values(i) == cPlacedPhotoMarker)
         fTimes.push_back(rMarkers.Keys(i));
     }
     std::sort(fMarkers.begin(), fMarkers.end());

@@ -15,7 +15,7 @@
 namespace {
 const QLatin1String cPattern("recovery-*.cpf");
 
-[[noreturn]] void Fail(const QString &rMessage) {
+[[noreturn]] void FailRecovery(const QString &rMessage) {
   throw std::runtime_error(rMessage.toStdString());
 }
 
@@ -45,8 +45,8 @@ bool ReadOriginal(const QString &rPath, QString &rOriginal, bool &rRelative) {
   if (root.tagName() != QLatin1String("CorvestaProject") || recovery.isNull())
     return false;
   rOriginal = recovery.firstChildElement(QStringLiteral("FileName")).text();
-  rRelative = recovery.firstChildElement(QStringLiteral("RelativePaths")).text() ==
-              QLatin1String("1");
+  rRelative =
+      recovery.firstChildElement(QStringLiteral("RelativePaths")).text() == QLatin1String("1");
   return true;
 }
 } // namespace
@@ -94,18 +94,18 @@ void tRecoveryFileC::WriteBytes(const QByteArray &rBytes) {
     QDir().mkpath(QFileInfo(fPath).absolutePath());
     fLock = TryLock(fPath);
     if (!fLock)
-      Fail(QStringLiteral("Cannot create file \"%1\".").arg(LockPathOf(fPath)));
+      FailRecovery(QStringLiteral("Cannot create file \"%1\".").arg(LockPathOf(fPath)));
   }
   QSaveFile file(fPath);
   if (!file.open(QIODevice::WriteOnly))
-    Fail(QStringLiteral("Cannot create file \"%1\". %2").arg(fPath, file.errorString()));
+    FailRecovery(QStringLiteral("Cannot create file \"%1\". %2").arg(fPath, file.errorString()));
   if (file.write(rBytes) != rBytes.size()) {
     const QString error = file.errorString();
     file.cancelWriting();
-    Fail(QStringLiteral("Cannot write file \"%1\". %2").arg(fPath, error));
+    FailRecovery(QStringLiteral("Cannot write file \"%1\". %2").arg(fPath, error));
   }
   if (!file.commit())
-    Fail(QStringLiteral("Cannot write file \"%1\". %2").arg(fPath, file.errorString()));
+    FailRecovery(QStringLiteral("Cannot write file \"%1\". %2").arg(fPath, file.errorString()));
   fWritten = rBytes;
 }
 

@@ -13,7 +13,7 @@ constexpr quint32 kWhite = 0xFFFFFFFFu;
 
 // Nearest integer, halves to even; clamped so that damaged descriptors
 // cannot overflow.
-int RoundEven(double rValue) {
+int RoundEvenPixel(double rValue) {
   if (!(rValue == rValue))
     return 0;
   return int(std::nearbyint(std::clamp(rValue, -1.0e9, 1.0e9)));
@@ -169,11 +169,11 @@ QRect tKenBurnsFrameProducerC::WindowAt(int rTime) const {
   const tViewR view = ViewAt(rTime);
   const double ww = fPhoto.width() * view.fZoom;
   const double wh = fPhoto.height() * view.fZoom;
-  const int left = RoundEven(view.fX - ww / 2);
-  const int top = RoundEven(view.fY - wh / 2);
+  const int left = RoundEvenPixel(view.fX - ww / 2);
+  const int top = RoundEvenPixel(view.fY - wh / 2);
   // At least one pixel, so that a zero zoom from a damaged file still draws.
-  const int right = std::max(RoundEven(view.fX + ww / 2), left + 1);
-  const int bottom = std::max(RoundEven(view.fY + wh / 2), top + 1);
+  const int right = std::max(RoundEvenPixel(view.fX + ww / 2), left + 1);
+  const int bottom = std::max(RoundEvenPixel(view.fY + wh / 2), top + 1);
   return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
@@ -195,10 +195,10 @@ QRect tKenBurnsFrameProducerC::TargetAt(int rTime) const {
     right = fWidth;
     bottom = top + a;
   }
-  const int l = RoundEven(left);
-  const int t = RoundEven(top);
-  const int r = std::max(RoundEven(right), l + 1);
-  const int btm = std::max(RoundEven(bottom), t + 1);
+  const int l = RoundEvenPixel(left);
+  const int t = RoundEvenPixel(top);
+  const int r = std::max(RoundEvenPixel(right), l + 1);
+  const int btm = std::max(RoundEvenPixel(bottom), t + 1);
   return QRect(QPoint(l, t), QPoint(r - 1, btm - 1));
 }
 

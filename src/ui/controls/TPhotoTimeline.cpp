@@ -21,7 +21,7 @@ using namespace controls;
 
 namespace {
 const QColor cSelectedPen(255, 102, 0);
-constexpr int cDragDistance = 10;
+constexpr int cTimelineDragDistance = 10;
 
 QString TimeText(int rMs) {
   const int seconds = rMs / 1000;
@@ -544,7 +544,7 @@ void TPhotoTimeline::mouseMoveEvent(QMouseEvent *rEvent) {
   const QPoint p = rEvent->position().toPoint();
   const QPoint moved = p - fPressPoint;
   if (fDragArmed &&
-      (fDragging || std::hypot(double(moved.x()), double(moved.y())) > cDragDistance)) {
+      (fDragging || std::hypot(double(moved.x()), double(moved.y())) > cTimelineDragDistance)) {
     const int marker = NearestMarker(p.x());
     if (marker != -1)
       SetCurrentTime(marker);

@@ -13,7 +13,7 @@
 using namespace controls;
 
 namespace {
-constexpr int cDragDistance = 10;
+constexpr int cRulerDragDistance = 10;
 constexpr int cEdgeZone = 10;
 constexpr int cEdgeScroll = 20;
 } // namespace
@@ -465,7 +465,7 @@ void TScaleRuler::mouseMoveEvent(QMouseEvent *rEvent) {
   const int t = pointTime(p.x());
   if (markerDrag) {
     const QPoint moved = p - fPressPoint;
-    if (!fDragBegun && std::hypot(double(moved.x()), double(moved.y())) > cDragDistance)
+    if (!fDragBegun && std::hypot(double(moved.x()), double(moved.y())) > cRulerDragDistance)
       fDragBegun = true;
     if (!fDragBegun)
       return;

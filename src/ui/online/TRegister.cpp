@@ -16,7 +16,8 @@
 #include <QVBoxLayout>
 
 namespace {
-QLineEdit *MakeEdit(QWidget *rParent, const QString &rName, const QString &rHint, bool rMasked) {
+QLineEdit *MakeRegisterEdit(QWidget *rParent, const QString &rName, const QString &rHint,
+                            bool rMasked) {
   auto *edit = new QLineEdit(rParent);
   edit->setMaxLength(40);
   if (rMasked) {
@@ -53,10 +54,12 @@ TRegister::TRegister(tSignInC &rSignIn, QWidget *rParent) : QDialog(rParent), fS
                                   "will be created, and you can enjoy the service.")));
 
   auto *form = new QFormLayout;
-  fEmail = MakeEdit(this, tr("Email"), tr("Your e-mail address; the service confirms it"), false);
-  fName = MakeEdit(this, tr("DisplayName"), tr("The name others see, and you sign in with"), false);
-  fPassword = MakeEdit(this, tr("Password"), tr("The password of your new account"), true);
-  fConfirm = MakeEdit(this, tr("Confirm Password"), tr("The same password again"), true);
+  fEmail = MakeRegisterEdit(this, tr("Email"), tr("Your e-mail address; the service confirms it"),
+                            false);
+  fName = MakeRegisterEdit(this, tr("DisplayName"), tr("The name others see, and you sign in with"),
+                           false);
+  fPassword = MakeRegisterEdit(this, tr("Password"), tr("The password of your new account"), true);
+  fConfirm = MakeRegisterEdit(this, tr("Confirm Password"), tr("The same password again"), true);
   const std::pair<QString, QLineEdit *> rows[] = {{tr("Email:"), fEmail},
                                                   {tr("DisplayName:"), fName},
                                                   {tr("Password:"), fPassword},

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton *MakeButton(QWidget *rParent, const QString &rName, const QString &rText,
-                        const QString &rHint) {
+QPushButton *MakeWelcomeButton(QWidget *rParent, const QString &rName, const QString &rText,
+                               const QString &rHint) {
   auto *button = new QPushButton(rText, rParent);
   button->setObjectName(rName);
   // The mnemonic's mark is no part of the name a screen reader says.
@@ -30,12 +30,12 @@ TWelcomePanel::TWelcomePanel(QWidget *rParent) : QWidget(rParent) {
   title->setAlignment(Qt::AlignCenter);
   ui::SetAccessible(title, title->text());
 
-  fSongBtn = MakeButton(this, "fSongBtn", "Start with my so&ng...",
-                        "Choose a music file; its beats are where the photos go");
-  fSampleBtn = MakeButton(this, "fSampleBtn", "Open the sa&mple project",
-                          "Open the project that comes with the editor");
-  fWizardBtn = MakeButton(this, "fWizardBtn", "New Project &Wizard...",
-                          "Let the wizard build a project step by step");
+  fSongBtn = MakeWelcomeButton(this, "fSongBtn", "Start with my so&ng...",
+                               "Choose a music file; its beats are where the photos go");
+  fSampleBtn = MakeWelcomeButton(this, "fSampleBtn", "Open the sa&mple project",
+                                 "Open the project that comes with the editor");
+  fWizardBtn = MakeWelcomeButton(this, "fWizardBtn", "New Project &Wizard...",
+                                 "Let the wizard build a project step by step");
   connect(fSongBtn, &QPushButton::clicked, this, &TWelcomePanel::StartWithSong);
   connect(fSampleBtn, &QPushButton::clicked, this, &TWelcomePanel::OpenSample);
   connect(fWizardBtn, &QPushButton::clicked, this, &TWelcomePanel::StartWizard);
@@ -80,7 +80,7 @@ void TWelcomePanel::SetRecentProjects(const QStringList &rPaths) {
     const QString name = QFileInfo(path).completeBaseName();
     // Digits for the mnemonics: no letter of the window's buttons is taken.
     const QString text = i < 9 ? QString("&%1  %2").arg(i + 1).arg(name) : name;
-    QPushButton *button = MakeButton(this, QString("fRecentBtn%1").arg(i), text, path);
+    QPushButton *button = MakeWelcomeButton(this, QString("fRecentBtn%1").arg(i), text, path);
     ui::SetAccessible(button, "Open " + name, path);
     button->setFlat(true);
     connect(button, &QPushButton::clicked, this, [this, path] { emit OpenRecent(path); });
