@@ -31,7 +31,9 @@ bool tBeatMapJobC::NeedsDetection(const QString &rMusicPath) {
 }
 
 bool tBeatMapJobC::IsRunning() const {
-  return fDone.valid() && fDone.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+  // Over once its end is told: Finished can arrive on the window thread
+  // before the worker has stepped out of the task.
+  return fDone.valid() && !fEnded.load();
 }
 
 void tBeatMapJobC::Start() {
@@ -88,6 +90,7 @@ void tBeatMapJobC::run() {
   } catch (...) {
     error = QStringLiteral("an unexpected error occurred");
   }
+  fEnded.store(true);
   emit Finished(map, error, cancelled);
 }
 

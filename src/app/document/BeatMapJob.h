@@ -46,6 +46,7 @@ private:
   QString fMusicPath;
   std::atomic<bool> fCancelled{false};
   std::atomic<bool> fSaveFailed{false};
+  std::atomic<bool> fEnded{false};
   std::future<void> fDone;
 };
 
