@@ -106,9 +106,7 @@ TMain::TMain(const QString &rCommandLineProject, QWidget *rParent) : QMainWindow
   connect(fWelcomePanel, &TWelcomePanel::OpenRecent, this, [this](const QString &rPath) {
     app::Guard(this, [&] { ProjectChosen(rPath, false); })();
   });
-  // The new-project wizard is not part of the editor yet.
-  fWelcomePanel->SetWizardAvailable(
-      false, "The new-project wizard is not part of this version of the editor yet.");
+  fWelcomePanel->SetWizardAvailable(true);
   fWelcomePanel->SetSampleAvailable(QFileInfo::exists(SampleProject()));
   fPhotoTimeline->SetMarkers(&fScaleRuler->Markers());
   fGraphicSound->SetMarkers(&fScaleRuler->Markers());
@@ -396,10 +394,13 @@ void TMain::loadTimerTick() {
     return;
   if (!path.isEmpty())
     OpenProject(path);
-  else
-    // The new-project wizard is not part of the editor yet: New leaves an
-    // empty project.
+  else {
     NewProject();
+    // A first start (or one where the wizard was not turned off) begins
+    // with it.
+    if (!ReadOptionBool("DisableWizard", false))
+      NewProjectWizard();
+  }
 }
 
 void TMain::closeEvent(QCloseEvent *rEvent) {

@@ -43,6 +43,7 @@ class TPhotoTimeline;
 class TPreview;
 class TScaleRuler;
 class TWelcomePanel;
+class TBuildWizard;
 class QShortcut;
 class QStackedWidget;
 class TTextPrompt;
@@ -106,6 +107,8 @@ public:
   TProgress *Progress() const { return fProgress; }
   TFirstUseHelp *FirstUseHelp() const { return fFirstUseHelp; }
   TExplorerFrame *ExplorerFrame() const { return fExplorerFrame; }
+  // The wizard while it runs, else null.
+  TBuildWizard *Wizard() const { return fWizard; }
   // Photos: the welcome panel (shown while no project is open).
   TWelcomePanel *WelcomePanel() const { return fWelcomePanel; }
   QString RolloverText() const;
@@ -165,6 +168,12 @@ private:
   bool AskToSave();
   // The menu checks that show the project's flags.
   void RefreshChecks();
+
+  // TMainWizard.cpp: the new-project wizard over all its pages ("New
+  // Project") or on its effects page alone ("Change Project").
+  int RunWizard(const QString &rTitle, int rFirstPage, int rLastPage);
+  void NewProjectWizard();
+  void SetEffectsClick();
 
   // TMainProject.cpp
   void NewClick(bool rWithWizard);
@@ -327,6 +336,7 @@ private:
   QLabel *fPositionLbl;
   QPushButton *fPlayBtn, *fPauseBtn, *fBeginBtn, *fEndBtn;
   TExplorerFrame *fExplorerFrame;
+  TBuildWizard *fWizard = nullptr;
   QImage fLargeOverlayImg, fSmallOverlayImg;
   // Status bar.
   QLabel *fStepLbl;

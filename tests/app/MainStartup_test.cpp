@@ -9,6 +9,7 @@
 #include "project/options/Options.h"
 
 #include "ui/dialogs/TAbout.h"
+#include "ui/wizard/TBuildWizard.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -29,9 +30,21 @@ TEST_F(MainStartup, WithoutWizardOrLastProjectTheEditorStartsEmpty) {
   EXPECT_EQ(ReadOptionString("LastProject"), "");
 }
 
-TEST_F(MainStartup, WithTheWizardSwitchedOnAndNoProjectTheEditorStartsEmptyToo) {
+TEST_F(MainStartup, WithTheWizardSwitchedOnAndNoProjectTheWizardRunsOnANewProject) {
   TMain &main = MakeMain();
-  testapp::ProcessFor(1300); // the load timer runs New
+  QString shown;
+  // The load timer runs New and the wizard; cancelling it leaves the new
+  // project.
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (main.Wizard() && main.Wizard()->isVisible()) {
+      shown = main.Wizard()->windowTitle();
+      main.Wizard()->reject();
+    }
+  });
+  watch.start(20);
+  testapp::ProcessFor(1300);
+  EXPECT_EQ(shown, "New Project");
   EXPECT_EQ(main.windowTitle(), "Vantorel - <new>");
   EXPECT_TRUE(fRequests.empty());
 }

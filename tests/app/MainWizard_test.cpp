@@ -1,0 +1,138 @@
+// The window runs the new-project wizard: at a first start, from "New
+// Project Wizard..." and New, and on its effects page alone from "Set
+// Effects..." and the effects button; its result sets "DisableWizard".
+
+#include "support/MainFixture.h"
+#include "support/TestApp.h"
+
+#include "project/options/Options.h"
+#include "ui/wizard/TBuildWizard.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Watches for the window's wizard and, once it shows, runs rSteps on it;
+// one still open after a while is closed so that a failure cannot hang.
+class tWizardWatchC {
+public:
+  tWizardWatchC(TMain &rMain, std::function<void(TBuildWizard &)> rSteps)
+      : fMain(rMain), fSteps(std::move(rSteps)) {
+    fTimer.setInterval(20);
+    QObject::connect(&fTimer, &QTimer::timeout, [this] {
+      TBuildWizard *wizard = fMain.Wizard();
+      if (!wizard || !wizard->isVisible())
+        return;
+      if (++fTicks > 400) {
+        wizard->done(99);
+        return;
+      }
+      if (fShown)
+        return;
+      fShown = true;
+      fTitle = wizard->windowTitle();
+      fPage = wizard->fPages->currentIndex();
+      fSteps(*wizard);
+    });
+    fTimer.start();
+  }
+  bool fShown = false;
+  QString fTitle;
+  int fPage = -1;
+
+private:
+  TMain &fMain;
+  std::function<void(TBuildWizard &)> fSteps;
+  QTimer fTimer;
+  int fTicks = 0;
+};
+
+void clickBox(QCheckBox *rBox) {
+  QTest::mouseClick(rBox, Qt::LeftButton, {}, QPoint(6, rBox->height() / 2));
+}
+
+class MainWizard : public tMainFixtureC {};
+
+TEST_F(MainWizard, AFirstStartRunsItAndNeverAgainTurnsItOff) {
+  TMain &main = MakeMain();
+  tWizardWatchC watch(main, [](TBuildWizard &rWizard) {
+    clickBox(rWizard.fDeactivateBtn);
+    QTest::keyClick(&rWizard, Qt::Key_Return);
+  });
+  testapp::ProcessFor(1500);
+  EXPECT_TRUE(watch.fShown);
+  EXPECT_EQ(watch.fTitle, "New Project");
+  EXPECT_EQ(watch.fPage, 0);
+  EXPECT_EQ(main.Wizard(), nullptr);
+  EXPECT_TRUE(ReadOptionBool("DisableWizard", false));
+  EXPECT_EQ(main.windowTitle(), "Vantorel - <new>");
+}
+
+struct tMenuCaseR {
+  const char *fName;
+  bool fDisabled;     // "DisableWizard" before
+  const char *fItem;  // the menu item triggered
+  bool fExpectWizard; // whether the wizard shows
+};
+
+TEST_F(MainWizard, NewAndTheMenuItem) {
+  const std::vector<tMenuCaseR> cases = {
+      {"the menu item with the wizard turned off", true, "fWizardItem", true},
+      {"New with the wizard turned off", true, "fNewItem", false},
+      {"New with the wizard on", false, "fNewItem", true},
+  };
+  WriteOptionBool("DisableWizard", true);
+  TMain &main = MakeMain();
+  testapp::ProcessFor(100);
+  for (const tMenuCaseR &c : cases) {
+    SCOPED_TRACE(c.fName);
+    WriteOptionBool("DisableWizard", c.fDisabled);
+    // Escape cancels: the option stays as it was.
+    tWizardWatchC watch(main,
+                        [](TBuildWizard &rWizard) { QTest::keyClick(&rWizard, Qt::Key_Escape); });
+    QTimer::singleShot(0, Item(c.fItem), &QAction::trigger);
+    testapp::ProcessFor(400);
+    EXPECT_EQ(watch.fShown, c.fExpectWizard);
+    if (c.fExpectWizard) {
+      EXPECT_EQ(watch.fTitle, "New Project");
+      EXPECT_EQ(watch.fPage, 0);
+    }
+    EXPECT_EQ(main.Wizard(), nullptr);
+    EXPECT_EQ(ReadOptionBool("DisableWizard", false), c.fDisabled);
+  }
+}
+
+TEST_F(MainWizard, SetEffectsRunsTheEffectsPageAlone) {
+  TMain &main = Open();
+  for (const bool fromButton : {false, true}) {
+    SCOPED_TRACE(fromButton ? "the effects button" : "Set Effects...");
+    bool doneOnly = false;
+    tWizardWatchC watch(main, [&](TBuildWizard &rWizard) {
+      doneOnly = !rWizard.fBackBtn->isVisible() && !rWizard.fNextBtn->isVisible() &&
+                 rWizard.fCancelBtn->text() == "Done";
+      QTest::mouseClick(rWizard.fCancelBtn, Qt::LeftButton);
+    });
+    if (fromButton) {
+      QPushButton *button = Child<QPushButton>("fEffectsBtn");
+      ASSERT_TRUE(button->isEnabled());
+      QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+    } else {
+      ASSERT_TRUE(Item("fSetEffectsItem")->isEnabled());
+      QTimer::singleShot(0, Item("fSetEffectsItem"), &QAction::trigger);
+    }
+    testapp::ProcessFor(400);
+    EXPECT_TRUE(watch.fShown);
+    EXPECT_EQ(watch.fTitle, "Change Project");
+    EXPECT_EQ(watch.fPage, 3);
+    EXPECT_TRUE(doneOnly);
+    EXPECT_EQ(main.Wizard(), nullptr);
+  }
+}
+
+} // namespace
