@@ -174,6 +174,9 @@ private:
   int RunWizard(const QString &rTitle, int rFirstPage, int rLastPage);
   void NewProjectWizard();
   void SetEffectsClick();
+  // Leaving the music page: the chosen track downloaded, made the project's
+  // music and loaded; false keeps the wizard on the page.
+  bool wizardTakeMusic(TBuildWizard &rWizard);
 
   // TMainProject.cpp
   void NewClick(bool rWithWizard);

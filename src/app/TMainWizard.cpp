@@ -4,13 +4,19 @@
 #include "ErrorHandler.h"
 #include "TMain.h"
 #include "document/Document.h"
+#include "online/downloads/LibraryLists.h"
 #include "project/Project.h"
 #include "project/options/Options.h"
+#include "ui/DialogService.h"
 #include "ui/controls/TGraphicSound.h"
 #include "ui/controls/TPhotoTimeline.h"
 #include "ui/controls/TScaleRuler.h"
 #include "ui/explorer/TExplorerFrame.h"
 #include "ui/wizard/TBuildWizard.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QTreeWidget>
 
 int TMain::RunWizard(const QString &rTitle, int rFirstPage, int rLastPage) {
   PauseClick();
@@ -19,6 +25,9 @@ int TMain::RunWizard(const QString &rTitle, int rFirstPage, int rLastPage) {
   fWizard = &wizard;
   wizard.fOnShare = [this](bool rNoEffects) { Share(rNoEffects); };
   wizard.fOnClose = [this] { fExplorerFrame->StopPreview(); };
+  wizard.fOnLeavePage = [this, &wizard](int rPage, bool rForward) {
+    return rPage != ui::tWizardFlowC::eMusic || !rForward || wizardTakeMusic(wizard);
+  };
   // The music page shows the library's categories, tracks and preview.
   fExplorerFrame->AttachWizard(
       {wizard.fmusictree, wizard.fMusic, wizard.MainPause, wizard.MainProg, wizard.fdescription});
@@ -51,4 +60,41 @@ void TMain::NewProjectWizard() {
 void TMain::SetEffectsClick() {
   RunWizard("Change Project", ui::tWizardFlowC::eEffects, ui::tWizardFlowC::eEffects);
   RefreshStates();
+}
+
+bool TMain::wizardTakeMusic(TBuildWizard &rWizard) {
+  const QTreeWidgetItem *item = rWizard.fMusic->currentItem();
+  const QList<tGroupX> &tracks = fExplorerFrame->WizardTracks();
+  const int at = item ? item->data(0, Qt::UserRole).toInt() : -1;
+  if (at < 0 || at >= tracks.size())
+    return false;
+  // A copy: the listing may change while the download window runs.
+  const MusicType track = tracks[at].Track;
+  if (!fExplorerFrame->DownloadForWizard(track))
+    return false;
+  const std::optional<QString> file = TrackFile(track.id);
+  if (!file) {
+    ui::tDialogServiceC::Ask(&rWizard, "Failed to open file, Please try your file again!",
+                             tMessageButtonsE::eOk, tMessageIconE::eWarning, "Vantorel File Error");
+    return false;
+  }
+  fExplorerFrame->StopPreview();
+  ChangeMusic(*file, track.id);
+  // The load ends with the music in, or without it (the file would not open
+  // or decode: the project lets go of it). The wizard takes no input
+  // meanwhile, so Next cannot be pressed twice.
+  const auto ended = [&] { return fMusicLoaded || Project().fMusicFile != *file; };
+  if (!ended()) {
+    rWizard.setEnabled(false);
+    QEventLoop wait;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &wait, [&] {
+      if (ended())
+        wait.quit();
+    });
+    poll.start(20);
+    wait.exec();
+    rWizard.setEnabled(true);
+  }
+  return fMusicLoaded && Project().fMusicFile == *file;
 }
