@@ -5,7 +5,11 @@
 #include "support/MainFixture.h"
 #include "support/TestApp.h"
 
+#include "project/Project.h"
 #include "project/options/Options.h"
+#include "support/ServiceProcess.h"
+#include "ui/explorer/TExplorerFrame.h"
+#include "ui/explorer/TLibraryContent.h"
 #include "ui/wizard/TBuildWizard.h"
 
 #include <QCheckBox>
@@ -13,6 +17,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -22,14 +27,14 @@ namespace {
 // one still open after a while is closed so that a failure cannot hang.
 class tWizardWatchC {
 public:
-  tWizardWatchC(TMain &rMain, std::function<void(TBuildWizard &)> rSteps)
-      : fMain(rMain), fSteps(std::move(rSteps)) {
+  tWizardWatchC(TMain &rMain, std::function<void(TBuildWizard &)> rSteps, int rLimitMs = 8000)
+      : fMain(rMain), fSteps(std::move(rSteps)), fLimit(rLimitMs / 20) {
     fTimer.setInterval(20);
     QObject::connect(&fTimer, &QTimer::timeout, [this] {
       TBuildWizard *wizard = fMain.Wizard();
       if (!wizard || !wizard->isVisible())
         return;
-      if (++fTicks > 400) {
+      if (++fTicks > fLimit) {
         wizard->done(99);
         return;
       }
@@ -50,8 +55,13 @@ private:
   TMain &fMain;
   std::function<void(TBuildWizard &)> fSteps;
   QTimer fTimer;
+  int fLimit;
   int fTicks = 0;
 };
+
+void click(QWidget *rWidget) {
+  QTest::mouseClick(rWidget, Qt::LeftButton);
+}
 
 void clickBox(QCheckBox *rBox) {
   QTest::mouseClick(rBox, Qt::LeftButton, {}, QPoint(6, rBox->height() / 2));
@@ -133,6 +143,64 @@ TEST_F(MainWizard, SetEffectsRunsTheEffectsPageAlone) {
     EXPECT_TRUE(doneOnly);
     EXPECT_EQ(main.Wizard(), nullptr);
   }
+}
+
+// The music page against the real reference service (seeded): a track of
+// the library, downloaded through the wizard's download window, becomes the
+// project's music before the photo page shows.
+class MainWizardLibrary : public tMainFixtureC {
+protected:
+  static tServiceProcessC &Service() {
+    static tServiceProcessC service(true);
+    return service;
+  }
+};
+
+void clickItem(QTreeWidget *rTree, QTreeWidgetItem *rItem) {
+  rTree->scrollToItem(rItem);
+  QTest::mouseClick(rTree->viewport(), Qt::LeftButton, {}, rTree->visualItemRect(rItem).center());
+}
+
+TEST_F(MainWizardLibrary, TheMusicPageTakesALibraryTrack) {
+  WriteOptionBool("DisableWizard", true);
+  WriteOptionString("ServiceURL", Service().Endpoint());
+  TMain &main = MakeMain();
+  TExplorerFrame &explorer = *main.ExplorerFrame();
+  ASSERT_TRUE(testapp::WaitUntil(
+      [&] {
+        return explorer.MusicContent()->Categories()->topLevelItemCount() == 1 &&
+               !explorer.MusicContent()->IsBusy();
+      },
+      30000));
+  int pageAfterNext = -1, id = 0;
+  bool nextWithoutTrack = true;
+  tWizardWatchC watch(
+      main,
+      [&](TBuildWizard &rWizard) {
+        QTest::keyClick(&rWizard, Qt::Key_Return);
+        nextWithoutTrack = rWizard.fNextBtn->isEnabled();
+        const QList<QTreeWidgetItem *> samples =
+            rWizard.fmusictree->findItems("Samples", Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(samples.size(), 1);
+        clickItem(rWizard.fmusictree, samples[0]);
+        ASSERT_TRUE(
+            testapp::WaitUntil([&] { return rWizard.fMusic->topLevelItemCount() > 0; }, 30000));
+        clickItem(rWizard.fMusic, rWizard.fMusic->topLevelItem(0));
+        ASSERT_FALSE(explorer.WizardTracks().isEmpty());
+        id = explorer.WizardTracks()[0].Track.id;
+        click(rWizard.fNextBtn);
+        pageAfterNext = rWizard.fPages->currentIndex();
+        QTest::keyClick(&rWizard, Qt::Key_Escape);
+      },
+      120000);
+  QTimer::singleShot(0, Item("fWizardItem"), &QAction::trigger);
+  ASSERT_TRUE(testapp::WaitUntil([&] { return watch.fShown && !main.Wizard(); }, 120000));
+  EXPECT_FALSE(nextWithoutTrack);
+  EXPECT_EQ(pageAfterNext, 2);
+  EXPECT_TRUE(main.IsMusicLoaded());
+  EXPECT_EQ(main.Project().fMusicFile,
+            qEnvironmentVariable("VANTOREL_HOME") + QString("/Media/%1.mp3").arg(id));
+  EXPECT_EQ(main.Project().fMusicID, id);
 }
 
 } // namespace
