@@ -109,6 +109,9 @@ public:
   TExplorerFrame *ExplorerFrame() const { return fExplorerFrame; }
   // The wizard while it runs, else null.
   TBuildWizard *Wizard() const { return fWizard; }
+  // Runs the wizard modally on pages rFirstPage..rLastPage (-1: the first
+  // or the last) over the window's project; its modal result.
+  int RunWizard(const QString &rTitle, int rFirstPage, int rLastPage);
   // Photos: the welcome panel (shown while no project is open).
   TWelcomePanel *WelcomePanel() const { return fWelcomePanel; }
   QString RolloverText() const;
@@ -171,7 +174,6 @@ private:
 
   // TMainWizard.cpp: the new-project wizard over all its pages ("New
   // Project") or on its effects page alone ("Change Project").
-  int RunWizard(const QString &rTitle, int rFirstPage, int rLastPage);
   void NewProjectWizard();
   void SetEffectsClick();
   // Leaving the music page: the chosen track downloaded, made the project's

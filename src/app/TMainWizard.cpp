@@ -5,6 +5,7 @@
 #include "TMain.h"
 #include "document/Document.h"
 #include "online/downloads/LibraryLists.h"
+#include "project/Event.h"
 #include "project/Project.h"
 #include "project/options/Options.h"
 #include "ui/DialogService.h"
@@ -25,6 +26,19 @@ int TMain::RunWizard(const QString &rTitle, int rFirstPage, int rLastPage) {
   fWizard = &wizard;
   wizard.fOnShare = [this](bool rNoEffects) { Share(rNoEffects); };
   wizard.fOnClose = [this] { fExplorerFrame->StopPreview(); };
+  // Finishing with "Turn off effects": the photos keep their texts only.
+  wizard.fOnFinish = [this](bool rNoEffects) {
+    if (!rNoEffects)
+      return;
+    fDocument->Apply("Turn off effects", [](tProjectC &rProject) {
+      for (int i = 0; i < rProject.Count(); ++i) {
+        tEventC *event = rProject.EventAt(i);
+        event->SetEffect(nullptr);
+        event->SetTransition(nullptr);
+      }
+    });
+    RefreshStates();
+  };
   wizard.fOnLeavePage = [this, &wizard](int rPage, bool rForward) {
     return rPage != ui::tWizardFlowC::eMusic || !rForward || wizardTakeMusic(wizard);
   };

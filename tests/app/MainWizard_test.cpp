@@ -5,6 +5,7 @@
 #include "support/MainFixture.h"
 #include "support/TestApp.h"
 
+#include "project/Event.h"
 #include "project/Project.h"
 #include "project/options/Options.h"
 #include "support/ServiceProcess.h"
@@ -143,6 +144,39 @@ TEST_F(MainWizard, SetEffectsRunsTheEffectsPageAlone) {
     EXPECT_TRUE(doneOnly);
     EXPECT_EQ(main.Wizard(), nullptr);
   }
+}
+
+TEST_F(MainWizard, FinishingWithEffectsTurnedOffKeepsOnlyTheTexts) {
+  TMain &main = Open();
+  const tProjectC &project = main.Project();
+  const auto count = [&](auto rHas) {
+    int n = 0;
+    for (int i = 0; i < project.Count(); ++i)
+      n += rHas(*project.EventAt(i)) ? 1 : 0;
+    return n;
+  };
+  const auto effects = [](const tEventC &rEvent) { return rEvent.Effect() != nullptr; };
+  const auto transitions = [](const tEventC &rEvent) { return rEvent.Transition() != nullptr; };
+  const auto texts = [](const tEventC &rEvent) { return rEvent.Overlay() != nullptr; };
+  const int textsBefore = count(texts);
+  ASSERT_GT(count(effects), 0);
+  ASSERT_GT(count(transitions), 0);
+  ASSERT_GT(textsBefore, 0);
+  tWizardWatchC watch(main, [](TBuildWizard &rWizard) {
+    clickBox(rWizard.fNoEffectsChk);
+    for (int i = 0; i < 3; ++i)
+      click(rWizard.fNextBtn);
+  });
+  EXPECT_EQ(main.RunWizard("New Project", 4, 6), 1);
+  EXPECT_TRUE(watch.fShown);
+  EXPECT_EQ(count(effects), 0);
+  EXPECT_EQ(count(transitions), 0);
+  EXPECT_EQ(count(texts), textsBefore);
+  // One step in the history takes them all back.
+  Item("fUndoItem")->trigger();
+  testapp::ProcessFor(20);
+  EXPECT_GT(count(effects), 0);
+  EXPECT_GT(count(transitions), 0);
 }
 
 // The music page against the real reference service (seeded): a track of

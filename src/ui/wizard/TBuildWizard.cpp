@@ -360,7 +360,10 @@ void TBuildWizard::buildButtons() {
   static_cast<QVBoxLayout *>(layout())->addLayout(bottom);
   connect(fBackBtn, &QPushButton::clicked, this, [this] { fFlow.Back(); });
   connect(fNextBtn, &QPushButton::clicked, this, [this] {
+    const bool last = fFlow.Page() == fFlow.LastPage();
     const tWizardFlowC::tResultE result = fFlow.Next();
+    if (result == tWizardFlowC::eOK && last && fOnFinish)
+      fOnFinish(fNoEffectsChk->isChecked());
     if (result != tWizardFlowC::eNone)
       finish(result);
   });

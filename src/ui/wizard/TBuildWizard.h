@@ -41,6 +41,8 @@ public:
   std::function<void(int rPage)> fOnEnterPage;
   // "Share Now...", with the state of "Turn off effects".
   std::function<void(bool rNoEffects)> fOnShare;
+  // Done on the last page, with the state of "Turn off effects".
+  std::function<void(bool rNoEffects)> fOnFinish;
   // Closing, any way: the window stops the library's preview.
   std::function<void()> fOnClose;
 
