@@ -394,13 +394,10 @@ void TMain::loadTimerTick() {
     return;
   if (!path.isEmpty())
     OpenProject(path);
-  else {
+  else
+    // The welcome panel offers the wizard; the start does not open it over
+    // the panel.
     NewProject();
-    // A first start (or one where the wizard was not turned off) begins
-    // with it.
-    if (!ReadOptionBool("DisableWizard", false))
-      NewProjectWizard();
-  }
 }
 
 void TMain::closeEvent(QCloseEvent *rEvent) {

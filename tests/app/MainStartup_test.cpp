@@ -9,7 +9,6 @@
 #include "project/options/Options.h"
 
 #include "ui/dialogs/TAbout.h"
-#include "ui/wizard/TBuildWizard.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -30,21 +29,9 @@ TEST_F(MainStartup, WithoutWizardOrLastProjectTheEditorStartsEmpty) {
   EXPECT_EQ(ReadOptionString("LastProject"), "");
 }
 
-TEST_F(MainStartup, WithTheWizardSwitchedOnAndNoProjectTheWizardRunsOnANewProject) {
+TEST_F(MainStartup, WithTheWizardSwitchedOnAndNoProjectTheEditorStartsEmptyToo) {
   TMain &main = MakeMain();
-  QString shown;
-  // The load timer runs New and the wizard; cancelling it leaves the new
-  // project.
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (main.Wizard() && main.Wizard()->isVisible()) {
-      shown = main.Wizard()->windowTitle();
-      main.Wizard()->reject();
-    }
-  });
-  watch.start(20);
-  testapp::ProcessFor(1300);
-  EXPECT_EQ(shown, "New Project");
+  testapp::ProcessFor(1300); // the load timer runs New
   EXPECT_EQ(main.windowTitle(), "Vantorel - <new>");
   EXPECT_TRUE(fRequests.empty());
 }

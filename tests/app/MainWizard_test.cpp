@@ -1,6 +1,6 @@
-// The window runs the new-project wizard: at a first start, from "New
-// Project Wizard..." and New, and on its effects page alone from "Set
-// Effects..." and the effects button; its result sets "DisableWizard".
+// The window runs the new-project wizard: from "New Project Wizard..." and
+// New, and on its effects page alone from "Set Effects..." and the effects
+// button; its result sets "DisableWizard".
 
 #include "support/MainFixture.h"
 #include "support/TestApp.h"
@@ -70,33 +70,21 @@ void clickBox(QCheckBox *rBox) {
 
 class MainWizard : public tMainFixtureC {};
 
-TEST_F(MainWizard, AFirstStartRunsItAndNeverAgainTurnsItOff) {
-  TMain &main = MakeMain();
-  tWizardWatchC watch(main, [](TBuildWizard &rWizard) {
-    clickBox(rWizard.fDeactivateBtn);
-    QTest::keyClick(&rWizard, Qt::Key_Return);
-  });
-  testapp::ProcessFor(1500);
-  EXPECT_TRUE(watch.fShown);
-  EXPECT_EQ(watch.fTitle, "New Project");
-  EXPECT_EQ(watch.fPage, 0);
-  EXPECT_EQ(main.Wizard(), nullptr);
-  EXPECT_TRUE(ReadOptionBool("DisableWizard", false));
-  EXPECT_EQ(main.windowTitle(), "Vantorel - <new>");
-}
-
 struct tMenuCaseR {
   const char *fName;
   bool fDisabled;     // "DisableWizard" before
   const char *fItem;  // the menu item triggered
+  bool fNeverAgain;   // "Do not show this wizard again" checked and Enter, else Escape
   bool fExpectWizard; // whether the wizard shows
+  bool fDisabledAfter;
 };
 
 TEST_F(MainWizard, NewAndTheMenuItem) {
   const std::vector<tMenuCaseR> cases = {
-      {"the menu item with the wizard turned off", true, "fWizardItem", true},
-      {"New with the wizard turned off", true, "fNewItem", false},
-      {"New with the wizard on", false, "fNewItem", true},
+      {"the menu item with the wizard turned off", true, "fWizardItem", false, true, true},
+      {"New with the wizard turned off", true, "fNewItem", false, false, true},
+      {"New with the wizard on, cancelled", false, "fNewItem", false, true, false},
+      {"never again", false, "fWizardItem", true, true, true},
   };
   WriteOptionBool("DisableWizard", true);
   TMain &main = MakeMain();
@@ -104,9 +92,14 @@ TEST_F(MainWizard, NewAndTheMenuItem) {
   for (const tMenuCaseR &c : cases) {
     SCOPED_TRACE(c.fName);
     WriteOptionBool("DisableWizard", c.fDisabled);
-    // Escape cancels: the option stays as it was.
-    tWizardWatchC watch(main,
-                        [](TBuildWizard &rWizard) { QTest::keyClick(&rWizard, Qt::Key_Escape); });
+    tWizardWatchC watch(main, [&](TBuildWizard &rWizard) {
+      if (c.fNeverAgain) {
+        clickBox(rWizard.fDeactivateBtn);
+        QTest::keyClick(&rWizard, Qt::Key_Return);
+      } else {
+        QTest::keyClick(&rWizard, Qt::Key_Escape);
+      }
+    });
     QTimer::singleShot(0, Item(c.fItem), &QAction::trigger);
     testapp::ProcessFor(400);
     EXPECT_EQ(watch.fShown, c.fExpectWizard);
@@ -115,7 +108,8 @@ TEST_F(MainWizard, NewAndTheMenuItem) {
       EXPECT_EQ(watch.fPage, 0);
     }
     EXPECT_EQ(main.Wizard(), nullptr);
-    EXPECT_EQ(ReadOptionBool("DisableWizard", false), c.fDisabled);
+    EXPECT_EQ(ReadOptionBool("DisableWizard", false), c.fDisabledAfter);
+    EXPECT_EQ(main.windowTitle(), "Vantorel - <new>");
   }
 }
 
