@@ -106,9 +106,7 @@ TMain::TMain(const QString &rCommandLineProject, QWidget *rParent) : QMainWindow
   connect(fWelcomePanel, &TWelcomePanel::OpenRecent, this, [this](const QString &rPath) {
     app::Guard(this, [&] { ProjectChosen(rPath, false); })();
   });
-  // The new-project wizard is not part of the editor yet.
-  fWelcomePanel->SetWizardAvailable(
-      false, "The new-project wizard is not part of this version of the editor yet.");
+  fWelcomePanel->SetWizardAvailable(true);
   fWelcomePanel->SetSampleAvailable(QFileInfo::exists(SampleProject()));
   fPhotoTimeline->SetMarkers(&fScaleRuler->Markers());
   fGraphicSound->SetMarkers(&fScaleRuler->Markers());
@@ -397,8 +395,8 @@ void TMain::loadTimerTick() {
   if (!path.isEmpty())
     OpenProject(path);
   else
-    // The new-project wizard is not part of the editor yet: New leaves an
-    // empty project.
+    // The welcome panel offers the wizard; the start does not open it over
+    // the panel.
     NewProject();
 }
 

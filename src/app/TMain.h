@@ -43,6 +43,7 @@ class TPhotoTimeline;
 class TPreview;
 class TScaleRuler;
 class TWelcomePanel;
+class TBuildWizard;
 class QShortcut;
 class QStackedWidget;
 class TTextPrompt;
@@ -107,6 +108,11 @@ public:
   TProgress *Progress() const { return fProgress; }
   TFirstUseHelp *FirstUseHelp() const { return fFirstUseHelp; }
   TExplorerFrame *ExplorerFrame() const { return fExplorerFrame; }
+  // The wizard while it runs, else null.
+  TBuildWizard *Wizard() const { return fWizard; }
+  // Runs the wizard modally on pages rFirstPage..rLastPage (-1: the first
+  // or the last) over the window's project; its modal result.
+  int RunWizard(const QString &rTitle, int rFirstPage, int rLastPage);
   // Photos: the welcome panel (shown while no project is open).
   TWelcomePanel *WelcomePanel() const { return fWelcomePanel; }
   QString RolloverText() const;
@@ -167,6 +173,14 @@ private:
   bool AskToSave();
   // The menu checks that show the project's flags.
   void RefreshChecks();
+
+  // TMainWizard.cpp: the new-project wizard over all its pages ("New
+  // Project") or on its effects page alone ("Change Project").
+  void NewProjectWizard();
+  void SetEffectsClick();
+  // Leaving the music page: the chosen track downloaded, made the project's
+  // music and loaded; false keeps the wizard on the page.
+  bool wizardTakeMusic(TBuildWizard &rWizard);
 
   // TMainProject.cpp
   void NewClick(bool rWithWizard);
@@ -329,6 +343,7 @@ private:
   QLabel *fPositionLbl;
   QPushButton *fPlayBtn, *fPauseBtn, *fBeginBtn, *fEndBtn;
   TExplorerFrame *fExplorerFrame;
+  TBuildWizard *fWizard = nullptr;
   QImage fLargeOverlayImg, fSmallOverlayImg;
   // Status bar.
   QLabel *fStepLbl;

@@ -181,9 +181,9 @@ void TMain::buildEffectsMenu() {
                                 [this] { LyricsSettingsClick(); });
   ui::SetHint(fLyricsSettingsItem, "Where the lyrics stand and their font");
   fEffectsMenu->addSeparator();
-  // The wizard's effects page: the wizard is not part of the editor yet.
-  fSetEffectsItem = addItem(fEffectsMenu, "&Set Effects...", "fSetEffectsItem", [] {});
-  fSetEffectsItem->setEnabled(false);
+  // The wizard's effects page alone.
+  fSetEffectsItem =
+      addItem(fEffectsMenu, "&Set Effects...", "fSetEffectsItem", [this] { SetEffectsClick(); });
 }
 
 void TMain::buildHelpMenu() {
@@ -236,7 +236,7 @@ void TMain::connectControls() {
   click(fUploadBtn, [this] { ShareClick(); });
   click(fSetStartBtn, [this] { SetStartClick(fSetStartBtn->isChecked()); });
   click(fSetStopBtn, [this] { SetStopClick(fSetStopBtn->isChecked()); });
-  click(fEffectsBtn, [] {});
+  click(fEffectsBtn, [this] { SetEffectsClick(); });
   click(fZoomInBtn, [this] { ZoomInClick(); });
   click(fZoomOutBtn, [this] { ZoomOutClick(); });
   click(fPlayBtn, [this] { PlayClick(); });

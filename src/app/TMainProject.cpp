@@ -146,8 +146,7 @@ void TMain::NewClick(bool rWithWizard) {
   NewProject();
   if (ReadOptionBool("DisableWizard", false) && !rWithWizard)
     return;
-  // The new-project wizard runs here once the editor has it; until then New
-  // leaves the empty project.
+  NewProjectWizard();
 }
 
 bool TMain::LoadMusic() {

@@ -53,9 +53,8 @@ void TMain::RefreshStates() {
     widget->setEnabled(ready);
   fMakeLocalItem->setEnabled(ready);
   fMakeUploadItem->setEnabled(ready);
-  // "Set Effects..." runs the wizard's effects page, which the editor does
-  // not have yet.
-  fSetEffectsItem->setEnabled(false);
+  // "Set Effects..." works on the photos, like the effects button.
+  fSetEffectsItem->setEnabled(ready);
   fSaveBtn->setEnabled(ready && fDocument->IsChanged());
   RefreshPosition();
 }

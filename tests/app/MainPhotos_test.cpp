@@ -270,7 +270,7 @@ TEST_F(MainPhotos, TheWelcomePanelStandsInTheTimelinesPlaceUntilThereIsMusic) {
   ASSERT_NE(welcome, nullptr);
   EXPECT_TRUE(welcome->isVisible());
   EXPECT_FALSE(main.PhotoTimeline()->isVisible());
-  EXPECT_FALSE(welcome->WizardButton()->isEnabled());
+  EXPECT_TRUE(welcome->WizardButton()->isEnabled());
   EXPECT_FALSE(welcome->WizardButton()->toolTip().isEmpty());
   for (QPushButton *button : welcome->findChildren<QPushButton *>())
     EXPECT_FALSE(button->accessibleName().isEmpty());
