@@ -15,17 +15,13 @@
 TVideoShared::TVideoShared(QWidget *rParent) : QDialog(rParent) {
   setWindowTitle(QStringLiteral("Video Shared"));
   setAccessibleName(QStringLiteral("Your video is shared"));
-  auto *title = new QLabel(QStringLiteral("Your video is shared"), this);
-  QFont big = title->font();
-  big.setPointSizeF(big.pointSizeF() * 1.3);
-  big.setBold(true);
-  title->setFont(big);
-  ui::SetAccessible(title, title->text());
+  QLabel *title = ui::NewHeading(QStringLiteral("Your video is shared"), this);
   auto *intro = new QLabel(QStringLiteral("Anyone with this link can watch it:"), this);
   ui::SetAccessible(intro, intro->text());
   fAddressLabel = new QLabel(this);
   fAddressLabel->setTextFormat(Qt::PlainText);
-  fAddressLabel->setWordWrap(true);
+  // On one line: a wrapped address breaks at its slashes and reads as two.
+  fAddressLabel->setWordWrap(false);
   fAddressLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
   fCopy = new QPushButton(QStringLiteral("Copy &Link"), this);
