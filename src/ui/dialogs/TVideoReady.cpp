@@ -15,12 +15,7 @@
 TVideoReady::TVideoReady(QWidget *rParent) : QDialog(rParent) {
   setWindowTitle(QStringLiteral("Video Ready"));
   setAccessibleName(QStringLiteral("Your video is ready"));
-  fTitle = new QLabel(QStringLiteral("Your video is ready"), this);
-  QFont big = fTitle->font();
-  big.setPointSizeF(big.pointSizeF() * 1.3);
-  big.setBold(true);
-  fTitle->setFont(big);
-  ui::SetAccessible(fTitle, fTitle->text());
+  fTitle = ui::NewHeading(QStringLiteral("Your video is ready"), this);
   fFile = new QLabel(this);
   fFile->setWordWrap(true);
   fFile->setTextFormat(Qt::PlainText);

@@ -45,13 +45,7 @@ TLogin::TLogin(tSignInC &rSignIn, QWidget *rParent) : QDialog(rParent), fSignIn(
   setWindowTitle(cCaption);
   ui::SetAccessible(this, tr("Upload Login"));
   auto *layout = new QVBoxLayout(this);
-  auto *header = new QLabel(tr("  Upload Login"), this);
-  QFont bold = header->font();
-  bold.setBold(true);
-  bold.setPointSizeF(bold.pointSizeF() * 1.3);
-  header->setFont(bold);
-  ui::SetAccessible(header, header->text().trimmed());
-  layout->addWidget(header);
+  layout->addWidget(ui::NewHeading(tr("  Upload Login"), this));
   auto *intro = new QLabel(tr("Login to your Vantorel account- or register today for instant "
                               "Online Uploading/Viewing of your Movies!"),
                            this);

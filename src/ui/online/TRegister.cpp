@@ -41,11 +41,8 @@ TRegister::TRegister(tSignInC &rSignIn, QWidget *rParent) : QDialog(rParent), fS
   setWindowTitle("Vantorel");
   ui::SetAccessible(this, tr("Free Registration Service"));
   auto *layout = new QVBoxLayout(this);
-  QLabel *header = Text(this, tr("  Free Registration Service"));
-  QFont bold = header->font();
-  bold.setBold(true);
-  bold.setPointSizeF(bold.pointSizeF() * 1.3);
-  header->setFont(bold);
+  QLabel *header = ui::NewHeading(tr("  Free Registration Service"), this);
+  header->setWordWrap(true);
   layout->addWidget(header);
   layout->addWidget(Text(this, tr("Register your free account today! - Upload and Share your "
                                   "Movies online with Vantorel")));

@@ -28,13 +28,7 @@ TUpload::TUpload(QWidget *rParent) : QDialog(rParent) {
   setWindowFlag(Qt::WindowStaysOnTopHint);
   ui::SetAccessible(this, tr("Server Upload Manager"));
   auto *layout = new QVBoxLayout(this);
-  auto *header = new QLabel(tr("  Server Upload Manager"), this);
-  QFont bold = header->font();
-  bold.setBold(true);
-  bold.setPointSizeF(bold.pointSizeF() * 1.3);
-  header->setFont(bold);
-  ui::SetAccessible(header, header->text().trimmed());
-  layout->addWidget(header);
+  layout->addWidget(ui::NewHeading(tr("  Server Upload Manager"), this));
   // The introduction's line break is a carriage return, as the text was
   // written; a label breaks at a line feed.
   const QString introText = tr("Upload your Movie Directly to the server for immediate Online "

@@ -21,14 +21,9 @@ QPushButton *MakeWelcomeButton(QWidget *rParent, const QString &rName, const QSt
 TWelcomePanel::TWelcomePanel(QWidget *rParent) : QWidget(rParent) {
   setObjectName("TWelcomePanel");
   ui::SetAccessible(this, "Welcome", "Ways to start a video");
-  auto *title = new QLabel("Make a video of your photos to your song", this);
+  QLabel *title = ui::NewHeading("Make a video of your photos to your song", this);
   title->setObjectName("fWelcomeTitle");
-  QFont font = title->font();
-  font.setPointSizeF(font.pointSizeF() * 1.3);
-  font.setBold(true);
-  title->setFont(font);
   title->setAlignment(Qt::AlignCenter);
-  ui::SetAccessible(title, title->text());
 
   fSongBtn = MakeWelcomeButton(this, "fSongBtn", "Start with my so&ng...",
                                "Choose a music file; its beats are where the photos go");
