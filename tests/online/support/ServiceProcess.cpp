@@ -60,23 +60,35 @@ tServiceProcessC::tServiceProcessC(bool rSeed) {
   Admin({"init"});
   if (rSeed)
     Admin({"seed"});
-  fPort = FreePort();
   fServer.setProcessEnvironment(ServiceEnvironment(fData.path()));
   fServer.setProcessChannelMode(QProcess::MergedChannels);
   // Its own process group: the server forks its workers, and stopping it
   // must reach them all.
   fServer.setChildProcessModifier([] { ::setsid(); });
-  fServer.start("php", {"-d", "post_max_size=0", "-S", QString("127.0.0.1:%1").arg(fPort),
-                        cServiceDir + "/router.php"});
-  if (!fServer.waitForStarted(20000))
-    throw std::runtime_error("cannot start php");
-  const bool listening = testapp::WaitUntil([this] {
-    QTcpSocket probe;
-    probe.connectToHost(QHostAddress::LocalHost, quint16(fPort));
-    return probe.waitForConnected(200);
-  });
-  if (!listening)
-    throw std::runtime_error("the service did not start: " + fServer.readAll().toStdString());
+  // A free port can be taken by a test beside this one before the server
+  // binds it: the server then exits, and the port answers for someone else.
+  // Listening counts only while our server still runs; else another port.
+  QString output;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    fPort = FreePort();
+    fServer.start("php", {"-d", "post_max_size=0", "-S", QString("127.0.0.1:%1").arg(fPort),
+                          cServiceDir + "/router.php"});
+    if (!fServer.waitForStarted(20000))
+      throw std::runtime_error("cannot start php");
+    const bool listening = testapp::WaitUntil([this] {
+      if (fServer.state() != QProcess::Running)
+        return true;
+      QTcpSocket probe;
+      probe.connectToHost(QHostAddress::LocalHost, quint16(fPort));
+      return probe.waitForConnected(200);
+    });
+    testapp::ProcessFor(100);
+    if (listening && fServer.state() == QProcess::Running)
+      return;
+    output = QString::fromLocal8Bit(fServer.readAll());
+    Stop();
+  }
+  throw std::runtime_error("the service did not start: " + output.toStdString());
 }
 
 tServiceProcessC::~tServiceProcessC() {
